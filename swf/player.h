@@ -1,0 +1,77 @@
+#pragma once
+// The SWF player as the rest of Marlin sees it: load a movie by path, play,
+// stop, advance by elapsed time or frame by frame, and draw the current
+// picture into a caller's buffer laid out as a bottom-up DIB.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace marlin::swf {
+
+enum class LoadStatus {
+    Ok = 0,
+    FileNotFound,
+    ReadError,
+    NotSwf,           // no FWS/CWS/ZWS signature
+    DecompressError,  // damaged zlib/LZMA body
+    Truncated,        // header incomplete
+};
+
+struct LoadResult {
+    LoadStatus status = LoadStatus::Ok;
+    int tagCode = -1;
+    std::uint64_t offset = 0;
+    std::string message;
+    bool ok() const { return status == LoadStatus::Ok; }
+};
+
+class Player {
+  public:
+    Player();
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Loads a movie; playback starts at the first frame (frame 0 is shown).
+    // On failure the player holds no movie and draws an empty picture.
+    LoadResult Load(const std::string& path);
+    LoadResult LoadFromMemory(const std::uint8_t* data, std::size_t size);
+    void Unload();
+    bool HasMovie() const;
+
+    void Play();
+    void Stop();
+    bool IsPlaying() const;
+
+    int CurrentFrame() const;  // 0-based frame of the main timeline
+    int FrameCount() const;
+    double FrameRate() const;  // frames per second as the file gives it
+    int StageWidth() const;    // pixels
+    int StageHeight() const;
+
+    // Advances by wall-clock time at the movie's frame rate (a rate of 0
+    // never advances). Returns the number of frames stepped.
+    int AdvanceMs(double elapsedMs);
+    // Runs exactly one frame (actions included), for offline work.
+    void StepFrame();
+    // Jumps to a 0-based frame of the main timeline, rebuilding the display
+    // list as the timeline defines it.
+    void GotoFrame(int frame);
+
+    // Draws the current picture, the stage shown whole ("show all") on the
+    // background colour, into a width x height buffer of 24 or 32 bits per
+    // pixel, rows bottom-up and each padded to a multiple of 4 bytes, blue
+    // first (as a Windows DIB). Returns false for bad arguments.
+    bool DrawInto(std::uint8_t* bits, int width, int height, int bitsPerPixel);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Bytes of one DIB row: width * bitsPerPixel / 8, padded to 4.
+inline int DibStride(int width, int bitsPerPixel) {
+    return ((width * bitsPerPixel + 31) / 32) * 4;
+}
+
+}  // namespace marlin::swf
