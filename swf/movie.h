@@ -91,6 +91,8 @@ struct Movie {
     std::map<std::uint16_t, std::shared_ptr<const Character>> dictionary;
     Timeline timeline;
     std::vector<ParseIssue> issues;
+    std::vector<int> tagCodes;  // every tag code met, sprites' inner tags included, in file order
+
 
     const Character* Find(std::uint16_t id) const;
 };
