@@ -1,0 +1,41 @@
+#pragma once
+// Draws a movie's stage with Cairo. Geometry and gradient ramps are built
+// once per character and kept until Reset, so drawing a frame only replays
+// cached paths under the current transforms.
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "swf/display_list.h"
+#include "swf/geometry.h"
+#include "swf/movie.h"
+
+namespace marlin::swf {
+
+class CairoRenderer {
+  public:
+    CairoRenderer();
+    ~CairoRenderer();
+    CairoRenderer(const CairoRenderer&) = delete;
+    CairoRenderer& operator=(const CairoRenderer&) = delete;
+
+    // Draws the stage (movie.frameSize) shown whole in the target: aspect
+    // kept, centred, the letterbox filled with the background colour. The
+    // target is an ARGB32 or RGB24 image surface of any size.
+    void RenderFrame(const Movie& movie, const DisplayList& stage, Rgba background,
+                     cairo_surface_t* target);
+
+    // Drops every cached character; call it before drawing another movie.
+    void Reset();
+
+  private:
+    struct Caches;
+    std::unique_ptr<Caches> caches_;
+};
+
+// Copies an image surface into a bottom-up DIB of the same size: 24 or 32
+// bits per pixel, blue first, each row padded to a multiple of 4 bytes.
+void CopySurfaceToDib(cairo_surface_t* src, std::uint8_t* bits, int bitsPerPixel);
+
+}  // namespace marlin::swf
