@@ -13,6 +13,8 @@
 
 namespace marlin::swf {
 
+struct RendererCaches;
+
 class CairoRenderer {
   public:
     CairoRenderer();
@@ -30,8 +32,7 @@ class CairoRenderer {
     void Reset();
 
   private:
-    struct Caches;
-    std::unique_ptr<Caches> caches_;
+    std::unique_ptr<RendererCaches> caches_;
 };
 
 // Copies an image surface into a bottom-up DIB of the same size: 24 or 32

@@ -1,0 +1,43 @@
+#pragma once
+// Cairo sources for fill styles. Gradient patterns are built once per fill
+// style and colour transform and reused while the transform stays the same,
+// so a gradient's colour ramp is not rebuilt every frame.
+#include <cairo.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "swf/shape.h"
+
+namespace marlin::swf {
+
+// Colour stops of a gradient after the colour transform, as offsets 0..1.
+// Linear-RGB interpolation is expressed as extra stops, since Cairo mixes
+// colours in sRGB.
+struct RampStop {
+    double offset = 0;
+    double r = 0, g = 0, b = 0, a = 1;  // 0..1, not premultiplied
+};
+std::vector<RampStop> BuildRamp(const Gradient& gradient, const ColorTransform& cx);
+
+class FillPaint {
+  public:
+    FillPaint() = default;
+    ~FillPaint();
+    FillPaint(const FillPaint&) = delete;
+    FillPaint& operator=(const FillPaint&) = delete;
+
+    // Sets the source of `cr` for `fill`; user space must be the shape's own
+    // (twips). Returns false for fills that are not drawn (bitmaps for now).
+    bool SetSource(cairo_t* cr, const FillStyle& fill, const ColorTransform& cx);
+    void Clear();
+
+  private:
+    struct Entry {
+        ColorTransform cx;
+        cairo_pattern_t* pattern = nullptr;
+    };
+    std::unordered_map<const FillStyle*, Entry> patterns_;
+};
+
+}  // namespace marlin::swf
