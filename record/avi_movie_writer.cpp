@@ -1,0 +1,245 @@
+#include "record/avi_movie_writer.h"
+
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+#include "record/compressor_table.h"
+
+namespace marlin {
+namespace {
+
+// The longest message text kept, as the fixed text buffer of the file format
+// this writer stands in for allowed.
+constexpr std::size_t kMaxMessage = 259;
+
+AVPixelFormat DibPixelFormat(int bitsPerPixel) {
+    switch (bitsPerPixel) {
+        case 24:
+            return AV_PIX_FMT_BGR24;
+        case 32:
+            return AV_PIX_FMT_BGR0;  // blue, green, red, unused
+        default:
+            return AV_PIX_FMT_NONE;
+    }
+}
+
+}  // namespace
+
+CAviMovieWriter::CAviMovieWriter(std::string fileName, std::uint32_t compressorFourcc, int quality,
+                                 int frameRate)
+    : fileName_(std::move(fileName)),
+      compressorFourcc_(compressorFourcc),
+      quality_(quality),
+      frameRate_(frameRate) {}
+
+CAviMovieWriter::~CAviMovieWriter() {
+    ReleaseAll();
+}
+
+std::int64_t CAviMovieWriter::FrameSize(int width, int height, int bitsPerPixel) {
+    return ((static_cast<std::int64_t>(width) * bitsPerPixel + 31) / 32) * 4 * height;
+}
+
+HResult CAviMovieWriter::AppendFrame(int width, int height, const std::uint8_t* bits,
+                                     int bitsPerPixel) {
+    switch (state_) {
+        case kWaitingForFirstFrame:
+            return OpenAndAppend(width, height, bits, bitsPerPixel);
+        case kAppending:
+            return Append(width, height, bits, bitsPerPixel);
+        case kFailed:
+            break;
+    }
+    return E_FAIL;
+}
+
+void CAviMovieWriter::SetCompressorState(const void* data, std::uint32_t size) {
+    compressorState_.clear();
+    if (data != nullptr && size != 0) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        compressorState_.assign(bytes, bytes + size);
+    }
+}
+
+HResult CAviMovieWriter::Fail(const char* message) {
+    message_ = std::string(message).substr(0, kMaxMessage);
+    ReleaseAll();
+    return E_FAIL;
+}
+
+HResult CAviMovieWriter::OpenAndAppend(int width, int height, const std::uint8_t* bits,
+                                       int bitsPerPixel) {
+    // 1. The objects the picture is handed to the encoder in.
+    picture_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (picture_ == nullptr || packet_ == nullptr) {
+        return Fail("Unable to Create Compatible DC");
+    }
+
+    // 2. The encoder's input picture of the frame's size. An unknown code
+    // still gets a picture here; it fails where the encoder is chosen.
+    const CompressorInfo* info = FindCompressor(compressorFourcc_);
+    const auto pixelFormat =
+        info != nullptr ? static_cast<AVPixelFormat>(info->pixelFormat) : AV_PIX_FMT_YUV420P;
+    picture_->format = pixelFormat;
+    picture_->width = width;
+    picture_->height = height;
+    if (width <= 0 || height <= 0 || FrameSize(width, height, 32) > (1LL << 30) ||
+        av_frame_get_buffer(picture_, 0) < 0) {
+        return Fail("Unable to Allocate Memory on Heap");
+    }
+
+    // 3. The file itself.
+    if (avformat_alloc_output_context2(&file_, nullptr, "avi", fileName_.c_str()) < 0 ||
+        avio_open(&file_->pb, fileName_.c_str(), AVIO_FLAG_WRITE) < 0) {
+        return Fail("Unable to Create the Movie File");
+    }
+
+    // 4. One video stream at frameRate/1; a rate below 1 cannot be stored.
+    stream_ = frameRate_ >= 1 ? avformat_new_stream(file_, nullptr) : nullptr;
+    if (stream_ == nullptr) {
+        return Fail("Unable to Create Video Stream in the Movie File");
+    }
+    stream_->time_base = AVRational{1, frameRate_};
+    stream_->avg_frame_rate = AVRational{frameRate_, 1};
+    stream_->r_frame_rate = AVRational{frameRate_, 1};
+
+    // 5. The encoder of the chosen code.
+    const AVCodec* codec = info != nullptr
+                               ? avcodec_find_encoder_by_name(std::string(info->encoder).c_str())
+                               : nullptr;
+    encoder_ = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+    bool opened = false;
+    if (encoder_ != nullptr) {
+        encoder_->width = width;
+        encoder_->height = height;
+        encoder_->pix_fmt = pixelFormat;
+        encoder_->time_base = AVRational{1, frameRate_};
+        encoder_->framerate = AVRational{frameRate_, 1};
+        encoder_->gop_size = frameRate_;  // one key frame per second of stream time
+        encoder_->max_b_frames = 0;       // AVI has no presentation times to reorder by
+        encoder_->codec_tag = info->streamTag;
+        if (pixelFormat == AV_PIX_FMT_YUVJ420P) {
+            encoder_->color_range = AVCOL_RANGE_JPEG;
+        }
+        AVDictionary* options = nullptr;
+        const int scaleValue = EncoderQualityValue(info->scale, quality_);
+        if (info->scale == QualityScale::QScale) {
+            encoder_->flags |= AV_CODEC_FLAG_QSCALE;
+            encoder_->global_quality = FF_QP2LAMBDA * scaleValue;
+        } else if (info->scale == QualityScale::Crf) {
+            av_dict_set_int(&options, "crf", scaleValue, 0);
+        }
+        // Defaults first; a configured value replaces them.
+        for (const CompressorOption& option : info->options) {
+            av_dict_set(&options, std::string(option.name).c_str(),
+                        std::string(option.values.front()).c_str(), 0);
+        }
+        const std::string_view state(reinterpret_cast<const char*>(compressorState_.data()),
+                                     compressorState_.size());
+        for (const auto& [name, value] : DecodeCompressorState(*info, state)) {
+            av_dict_set(&options, name.c_str(), value.c_str(), 0);
+        }
+        opened = avcodec_open2(encoder_, codec, &options) >= 0;
+        av_dict_free(&options);
+    }
+    if (!opened) {
+        return Fail("Unable to Create Compressed Stream: Check your CODEC options");
+    }
+
+    // 6. The stream's format, and the conversion from the DIB rows.
+    const AVPixelFormat input = DibPixelFormat(bitsPerPixel);
+    if (input != AV_PIX_FMT_NONE) {
+        converter_ = sws_getContext(width, height, input, width, height, pixelFormat, SWS_POINT,
+                                    nullptr, nullptr, nullptr);
+    }
+    if (converter_ == nullptr || avcodec_parameters_from_context(stream_->codecpar, encoder_) < 0) {
+        return Fail("Unable to Set Video Stream Format");
+    }
+    stream_->codecpar->codec_tag = info->streamTag;
+    if (avformat_write_header(file_, nullptr) < 0) {
+        return Fail("Unable to Set Video Stream Format");
+    }
+    headerWritten_ = true;
+    width_ = width;
+    height_ = height;
+    bitsPerPixel_ = bitsPerPixel;
+
+    // 7. Appending from now on.
+    state_ = kAppending;
+    return Append(width, height, bits, bitsPerPixel);
+}
+
+HResult CAviMovieWriter::Append(int width, int height, const std::uint8_t* bits, int bitsPerPixel) {
+    const std::int32_t index = frameCounter_++;
+    // The stream's size and depth are fixed by its first frame.
+    bool ok = bits != nullptr && width == width_ && height == height_ &&
+              bitsPerPixel == bitsPerPixel_ && av_frame_make_writable(picture_) >= 0;
+    if (ok) {
+        // Bottom-up rows: start at the last row and walk backwards.
+        const int stride = static_cast<int>(FrameSize(width, 1, bitsPerPixel));
+        const std::uint8_t* source[4] = {bits + static_cast<std::ptrdiff_t>(stride) * (height - 1),
+                                         nullptr, nullptr, nullptr};
+        const int strides[4] = {-stride, 0, 0, 0};
+        ok = sws_scale(converter_, source, strides, 0, height, picture_->data,
+                       picture_->linesize) == height;
+    }
+    if (ok) {
+        picture_->pts = index;
+        ok = SendToEncoder(picture_);
+    }
+    if (!ok) {
+        return Fail("Unable to Write Video Stream to the output Movie File");
+    }
+    return S_OK;
+}
+
+bool CAviMovieWriter::SendToEncoder(AVFrame* frame) {
+    if (avcodec_send_frame(encoder_, frame) < 0) {
+        return false;
+    }
+    for (;;) {
+        const int got = avcodec_receive_packet(encoder_, packet_);
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) {
+            return true;
+        }
+        if (got < 0) {
+            return false;
+        }
+        av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
+        packet_->stream_index = stream_->index;
+        if (av_interleaved_write_frame(file_, packet_) < 0) {
+            return false;
+        }
+    }
+}
+
+void CAviMovieWriter::ReleaseAll() {
+    state_ = kFailed;
+    if (headerWritten_) {
+        SendToEncoder(nullptr);  // drain what the encoder still holds
+        av_write_trailer(file_);
+        headerWritten_ = false;
+    }
+    sws_freeContext(converter_);
+    converter_ = nullptr;
+    avcodec_free_context(&encoder_);
+    if (file_ != nullptr) {
+        avio_closep(&file_->pb);
+        avformat_free_context(file_);
+        file_ = nullptr;
+    }
+    stream_ = nullptr;
+    av_frame_free(&picture_);
+    av_packet_free(&packet_);
+    compressorState_.clear();
+}
+
+}  // namespace marlin

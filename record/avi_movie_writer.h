@@ -1,0 +1,82 @@
+#pragma once
+// Writes the pictures of one recording into an AVI file through a video
+// encoder chosen by its four-character code. Nothing touches the disk until
+// the first frame, because only then are the picture size and depth known.
+// Errors are result codes plus the text of the last error; the writer never
+// throws. Not thread-safe: the recording session guards it with its lock.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "record/result_codes.h"
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+struct SwsContext;
+
+namespace marlin {
+
+struct CompressorInfo;
+
+class CAviMovieWriter {
+  public:
+    enum State : std::int32_t { kFailed = 0, kWaitingForFirstFrame = 1, kAppending = 2 };
+
+    CAviMovieWriter(std::string fileName, std::uint32_t compressorFourcc, int quality,
+                    int frameRate);
+    ~CAviMovieWriter();
+    CAviMovieWriter(const CAviMovieWriter&) = delete;
+    CAviMovieWriter& operator=(const CAviMovieWriter&) = delete;
+
+    // Appends one picture given as bottom-up DIB rows (each padded to 4
+    // bytes) of width x height pixels at 24 or 32 bits, blue first.
+    // S_OK or E_FAIL.
+    HResult AppendFrame(int width, int height, const std::uint8_t* bits, int bitsPerPixel);
+
+    // Keeps a copy of a compressor configuration (see compressor_table.h);
+    // it is applied when the encoder is opened at the first frame.
+    void SetCompressorState(const void* data, std::uint32_t size);
+
+    const std::string& GetLastErrorText() const { return message_; }
+    // Finishes the file if one was started and frees everything; state 0.
+    void ReleaseAll();
+
+    State GetState() const { return state_; }
+    std::int32_t FrameCounter() const { return frameCounter_; }
+
+    // Bytes of one frame: rows padded to 32 bits.
+    static std::int64_t FrameSize(int width, int height, int bitsPerPixel);
+
+  private:
+    HResult Fail(const char* message);
+    HResult OpenAndAppend(int width, int height, const std::uint8_t* bits, int bitsPerPixel);
+    HResult Append(int width, int height, const std::uint8_t* bits, int bitsPerPixel);
+    bool SendToEncoder(AVFrame* frame);
+
+    std::string fileName_;
+    std::uint32_t compressorFourcc_;
+    int quality_;
+    int frameRate_;
+    std::string message_ = "Method Succeeded";
+    State state_ = kWaitingForFirstFrame;
+    std::int32_t frameCounter_ = 0;
+    std::vector<std::uint8_t> compressorState_;
+
+    // Set while appending: the size and depth the stream was opened with.
+    int width_ = 0;
+    int height_ = 0;
+    int bitsPerPixel_ = 0;
+
+    AVFrame* picture_ = nullptr;  // the encoder's input picture
+    AVPacket* packet_ = nullptr;
+    AVFormatContext* file_ = nullptr;
+    AVStream* stream_ = nullptr;
+    AVCodecContext* encoder_ = nullptr;
+    SwsContext* converter_ = nullptr;
+    bool headerWritten_ = false;
+};
+
+}  // namespace marlin
