@@ -1,0 +1,3 @@
+#include "app/converter_app.h"
+
+wxIMPLEMENT_APP(marlin::CConverterApp);

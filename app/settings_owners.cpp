@@ -1,0 +1,59 @@
+#include "app/settings_owners.h"
+
+namespace marlin {
+
+ShellSettings& ProcessShellSettings() {
+    static ShellSettings settings;
+    return settings;
+}
+
+LanguageSettings& ProcessLanguageSettings() {
+    static LanguageSettings settings;
+    return settings;
+}
+
+void HandToOwners(const AppSettings& s) {
+    ShellSettings& shell = ProcessShellSettings();
+    shell.lastPath = s.lastPath;
+    shell.profileIndex = s.profileIndex;
+    shell.outputFolder = s.outputFolder;
+    shell.languageCommandId = s.languageCommandId;
+    shell.compactMode = s.compactMode;
+
+    RecordSettings& record = ProcessRecordSettings();
+    record.quality = s.quality;
+    record.framesPerSecond = s.framesPerSecond;
+    record.useSourceFps = s.useSourceFps;
+    record.useVirtualSound = s.useVirtualSound;
+    record.showRecordTip = s.showRecordTip;
+    record.compressorFourcc = s.compressorFourcc;
+
+    LanguageSettings& language = ProcessLanguageSettings();
+    language.autoLanguage = s.autoLanguage;
+    language.languageFile = s.languageFile;
+}
+
+AppSettings CollectFromOwners() {
+    AppSettings s;
+    const ShellSettings& shell = ProcessShellSettings();
+    s.lastPath = shell.lastPath;
+    s.profileIndex = shell.profileIndex;
+    s.outputFolder = shell.outputFolder;
+    s.languageCommandId = shell.languageCommandId;
+    s.compactMode = shell.compactMode;
+
+    const RecordSettings& record = ProcessRecordSettings();
+    s.quality = record.quality;
+    s.framesPerSecond = record.framesPerSecond;
+    s.useSourceFps = record.useSourceFps;
+    s.useVirtualSound = record.useVirtualSound;
+    s.showRecordTip = record.showRecordTip;
+    s.compressorFourcc = record.compressorFourcc;
+
+    const LanguageSettings& language = ProcessLanguageSettings();
+    s.autoLanguage = language.autoLanguage;
+    s.languageFile = language.languageFile;
+    return s;
+}
+
+}  // namespace marlin
