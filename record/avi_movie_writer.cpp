@@ -1,12 +1,14 @@
 #include "record/avi_movie_writer.h"
 
 #include <string>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -37,7 +39,14 @@ CAviMovieWriter::CAviMovieWriter(std::string fileName, std::uint32_t compressorF
     : fileName_(std::move(fileName)),
       compressorFourcc_(compressorFourcc),
       quality_(quality),
-      frameRate_(frameRate) {}
+      frameRate_(frameRate) {
+    // Encoders report statistics on stderr; the program reports errors itself.
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_ERROR);
+        return true;
+    }();
+    (void)quiet;
+}
 
 CAviMovieWriter::~CAviMovieWriter() {
     ReleaseAll();
@@ -193,6 +202,8 @@ HResult CAviMovieWriter::Append(int width, int height, const std::uint8_t* bits,
     }
     if (ok) {
         picture_->pts = index;
+        // Fixed-quantiser encoders read the quantiser from each picture.
+        picture_->quality = encoder_->global_quality;
         ok = SendToEncoder(picture_);
     }
     if (!ok) {
