@@ -29,6 +29,8 @@ struct AppSettings {
     int languageCommandId = kAutoLanguageCommandId;             // "cur_language_id"
     std::uint32_t compressorFourcc = kDefaultCompressorFourcc;  // "CompressorFOURCC"
     int compactMode = 0;                                        // "mini_shap"
+
+    bool operator==(const AppSettings&) const = default;
 };
 
 // Where the values are kept between runs (wxConfig in the program, a map in

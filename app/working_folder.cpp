@@ -28,7 +28,9 @@ std::string WithTrailingSlash(std::string path) {
 
 // A directory (not a link to one) that belongs to this user; made private
 // when it is not yet.
-bool IsOwnDirectory(const std::string& path) {
+bool IsOwnDirectory(const std::string& folder) {
+    // Without the trailing separator, so that a link is seen as a link.
+    const std::string path = folder.substr(0, folder.find_last_not_of('/') + 1);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
         return false;

@@ -1,0 +1,225 @@
+// The real program, started as a user would start it, with its home,
+// settings and temporary folders pointed into a scratch folder. Message boxes
+// are recorded to a file instead of waiting for a click; the main window is
+// closed with the window manager's close request.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "app/config_settings_store.h"
+#include "tests/app/temp_folder.h"
+#include "tests/app/window_close.h"
+
+extern char** environ;
+
+namespace marlin {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+constexpr seconds kStartTimeout{90};
+constexpr seconds kExitTimeout{60};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
+        names.push_back(fs::relative(entry.path(), folder).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+fs::path BuiltProgram() {
+    const char* module = std::getenv("MARLIN_MODULE_DIR");
+    return fs::path(module != nullptr ? module : ".") / "marlin";
+}
+
+// A user of our own: home, settings folder, temporary folder, message log.
+class Sandbox {
+  public:
+    Sandbox() {
+        for (const fs::path& p : {Home(), ConfigHome(), Temp()}) {
+            fs::create_directories(p);
+        }
+    }
+    fs::path Home() const { return root_ / "home"; }
+    fs::path ConfigHome() const { return root_ / "config"; }
+    fs::path Temp() const { return root_ / "tmp"; }
+    fs::path MessageLog() const { return root_ / "messages.log"; }
+    fs::path SettingsFile() const { return ConfigHome() / "Quillby/Marlin.conf"; }
+    fs::path WorkingFolder() const { return Temp() / ("QUILMR-" + std::to_string(::getuid())); }
+    fs::path Root() const { return root_.Path(); }
+
+    void SeedSettings(const std::string& text) const {
+        fs::create_directories(SettingsFile().parent_path());
+        std::ofstream(SettingsFile()) << text;
+    }
+
+    // Starts `program` with this user's environment and `path` as PATH.
+    pid_t Start(const fs::path& program, const std::string& path) const {
+        std::map<std::string, std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            std::string entry = *e;
+            std::size_t eq = entry.find('=');
+            if (eq != std::string::npos) {
+                env[entry.substr(0, eq)] = entry.substr(eq + 1);
+            }
+        }
+        env["HOME"] = Home().string();
+        env["XDG_CONFIG_HOME"] = ConfigHome().string();
+        env["TMPDIR"] = Temp().string();
+        env["MARLIN_MESSAGE_LOG"] = MessageLog().string();
+        env["PATH"] = path;
+        env["NO_AT_BRIDGE"] = "1";  // no accessibility bus to wait for
+        std::vector<std::string> entries;
+        for (const auto& [name, value] : env) {
+            entries.push_back(name + "=" + value);
+        }
+        std::vector<char*> envp;
+        for (std::string& entry : entries) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+        std::string programText = program.string();
+        char* argv[] = {programText.data(), nullptr};
+        pid_t pid = -1;
+        if (::posix_spawn(&pid, programText.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+            return -1;
+        }
+        return pid;
+    }
+
+  private:
+    test::TempFolder root_;
+};
+
+// The exit code, or nullopt when the process did not exit by itself in time
+// (it is killed then) or died of a signal.
+std::optional<int> WaitExit(pid_t pid, seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return std::nullopt;
+}
+
+// Closes the program's window and waits for its exit code.
+std::optional<int> CloseAndWait(pid_t pid) {
+    EXPECT_TRUE(test::RequestCloseOfWindowsOf(pid));
+    return WaitExit(pid, kExitTimeout);
+}
+
+std::string SystemPath() {
+    const char* path = std::getenv("PATH");
+    return path != nullptr ? path : "/usr/bin:/bin";
+}
+
+TEST(MarlinProgram, WithoutEncoderShowsTwoMessagesAndTouchesNothing) {
+    Sandbox user;
+    // An install folder holding the program but no encoder, and no encoder on PATH.
+    const fs::path install = user.Root() / "install";
+    const fs::path emptyBin = user.Root() / "bin";
+    fs::create_directories(install);
+    fs::create_directories(emptyBin);
+    fs::copy_file(BuiltProgram(), install / "marlin");
+    const std::string seeded = "[Settings]\nUseSrcFps=2\nQuality=33\n";
+    user.SeedSettings(seeded);
+
+    pid_t pid = user.Start(install / "marlin", emptyBin.string());
+    ASSERT_GT(pid, 0);
+    std::optional<int> code = WaitExit(pid, kStartTimeout);
+    ASSERT_TRUE(code.has_value()) << "the program did not end by itself";
+    EXPECT_NE(*code, 0);
+
+    EXPECT_EQ(ReadFile(user.MessageLog()),
+              "Marlin\tnot find ffmpeg\n"
+              "Marlin\tThe installation is corrupt, please reinstall this program!\n");
+    EXPECT_EQ(ReadFile(user.SettingsFile()), seeded);
+    EXPECT_EQ(Entries(user.ConfigHome()),
+              (std::vector<std::string>{"Quillby", "Quillby/Marlin.conf"}));
+    EXPECT_TRUE(Entries(user.Temp()).empty()) << "a working folder was made";
+    EXPECT_TRUE(Entries(user.Home()).empty()) << "a documents folder was made";
+}
+
+TEST(MarlinProgram, NormalRunSavesEverySettingAndLeavesNoWorkingFolder) {
+    Sandbox user;
+    user.SeedSettings("[Settings]\nUseSrcFps=2\nCompressorFOURCC=abc\nQuality=33\n");
+    const std::string seeded = ReadFile(user.SettingsFile());
+    // What a crashed earlier run left behind.
+    fs::create_directories(user.WorkingFolder());
+    fs::permissions(user.WorkingFolder(), fs::perms::owner_all);
+    std::ofstream(user.WorkingFolder() / "crashed.avi") << "old";
+
+    pid_t pid = user.Start(BuiltProgram(), SystemPath());
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(test::WaitForWindowOf(pid, kStartTimeout)) << "no main window";
+    EXPECT_TRUE(fs::is_directory(user.WorkingFolder()));
+    EXPECT_EQ(ReadFile(user.SettingsFile()), seeded) << "settings are written only at exit";
+
+    EXPECT_EQ(CloseAndWait(pid), 0);
+    EXPECT_FALSE(fs::exists(user.WorkingFolder()));
+    EXPECT_TRUE(Entries(user.Temp()).empty());
+    EXPECT_FALSE(fs::exists(user.MessageLog())) << ReadFile(user.MessageLog());
+
+    ConfigSettingsStore saved(user.SettingsFile().string());
+    for (const char* name : {"LastPath", "Profile", "Output", "Quality", "FramePerSec", "UseSrcFps",
+                             "UsrVirtualSound", "ShowRecordTipWnd", "AutoLang", "IniFileName",
+                             "cur_language_id", "CompressorFOURCC", "mini_shap"}) {
+        EXPECT_TRUE(saved.ReadString(name).has_value()) << name;
+    }
+    EXPECT_EQ(saved.ReadString("UseSrcFps"), "0");
+    EXPECT_EQ(saved.ReadString("CompressorFOURCC"), "0");
+    EXPECT_EQ(saved.ReadString("Quality"), "33");
+    // The documents folder is made at start and is where browsing begins.
+    std::optional<std::string> lastPath = saved.ReadString("LastPath");
+    ASSERT_TRUE(lastPath.has_value());
+    EXPECT_EQ(fs::path(*lastPath).parent_path().filename(), "Quillby");
+    EXPECT_EQ(lastPath->rfind(user.Home().string() + "/", 0), 0u) << *lastPath;
+    EXPECT_TRUE(fs::is_directory(*lastPath));
+}
+
+TEST(MarlinProgram, SecondInstanceLeavesTheFirstOnesFilesAlone) {
+    Sandbox user;
+    pid_t first = user.Start(BuiltProgram(), SystemPath());
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(test::WaitForWindowOf(first, kStartTimeout));
+    // The first instance is recording.
+    const fs::path recording = user.WorkingFolder() / "movie.avi";
+    std::ofstream(recording) << "frames";
+
+    pid_t second = user.Start(BuiltProgram(), SystemPath());
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(test::WaitForWindowOf(second, kStartTimeout));
+    EXPECT_EQ(CloseAndWait(second), 0);
+    EXPECT_TRUE(fs::exists(recording)) << "the second instance deleted the first one's file";
+
+    EXPECT_EQ(CloseAndWait(first), 0);
+    EXPECT_FALSE(fs::exists(user.WorkingFolder()));
+}
+
+}  // namespace
+}  // namespace marlin
