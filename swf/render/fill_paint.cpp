@@ -8,6 +8,10 @@ namespace {
 
 // Half the side of the gradient square, in the gradient's own space.
 constexpr double kGradientHalf = 16384.0;
+// The square as Cairo sees it. Cairo loses small gradients drawn in the
+// file's large units (nothing is painted), so patterns use a smaller square
+// and the matrix makes up the difference.
+constexpr double kPatternHalf = 256.0;
 
 double SrgbToLinear(double c) {
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -40,12 +44,12 @@ cairo_pattern_t* MakeGradient(const FillStyle& fill, const ColorTransform& cx) {
     }
     cairo_pattern_t* p = nullptr;
     if (fill.type == FillType::LinearGradient) {
-        p = cairo_pattern_create_linear(-kGradientHalf, 0, kGradientHalf, 0);
+        p = cairo_pattern_create_linear(-kPatternHalf, 0, kPatternHalf, 0);
     } else {
         double focal = fill.type == FillType::FocalRadialGradient ? g.focalPoint : 0.0;
         // A focus on the rim makes a degenerate cone; keep it just inside.
         focal = std::fmax(-0.998, std::fmin(0.998, focal));
-        p = cairo_pattern_create_radial(focal * kGradientHalf, 0, 0, 0, 0, kGradientHalf);
+        p = cairo_pattern_create_radial(focal * kPatternHalf, 0, 0, 0, 0, kPatternHalf);
     }
     for (const RampStop& s : ramp) {
         cairo_pattern_add_color_stop_rgba(p, s.offset, s.r, s.g, s.b, s.a);

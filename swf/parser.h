@@ -1,0 +1,43 @@
+#pragma once
+// Turns the bytes of a SWF file into a Movie. The parser only reads: it
+// knows nothing of playing or drawing. Problems inside tags do not stop the
+// load; they are kept in Movie::issues with the tag code and file offset. A
+// file that cannot be a movie at all gives an error value and no movie.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "swf/movie.h"
+#include "swf/player.h"
+
+namespace marlin::swf {
+
+struct ParseOutcome {
+    LoadResult result;
+    std::shared_ptr<const Movie> movie;  // null unless result.ok()
+};
+
+ParseOutcome ParseMovie(const std::uint8_t* data, std::size_t size);
+ParseOutcome ParseMovieFile(const std::string& path);
+
+// Tag codes the parser reads; every other code is skipped.
+enum TagCode : int {
+    kTagEnd = 0,
+    kTagShowFrame = 1,
+    kTagDefineShape = 2,
+    kTagPlaceObject = 4,
+    kTagRemoveObject = 5,
+    kTagSetBackgroundColor = 9,
+    kTagDoAction = 12,
+    kTagDefineShape2 = 22,
+    kTagPlaceObject2 = 26,
+    kTagRemoveObject2 = 28,
+    kTagDefineShape3 = 32,
+    kTagDefineSprite = 39,
+    kTagFrameLabel = 43,
+    kTagPlaceObject3 = 70,
+    kTagDefineShape4 = 83,
+};
+
+}  // namespace marlin::swf

@@ -1,0 +1,15 @@
+#pragma once
+// Reads the body of a DefineShape tag (versions 1 to 4) and the style
+// records shared with other characters.
+#include "swf/byte_reader.h"
+#include "swf/shape.h"
+
+namespace marlin::swf {
+
+// `version` is 1..4; the reader starts at the shape id.
+ShapeDefinition ReadShape(ByteReader& in, int version);
+
+FillStyle ReadFillStyle(ByteReader& in, int shapeVersion);
+LineStyle ReadLineStyle(ByteReader& in, int shapeVersion);
+
+}  // namespace marlin::swf
