@@ -66,8 +66,10 @@ cairo_pattern_t* MakeGradient(const FillStyle& fill, const ColorTransform& cx) {
             break;
     }
     // The pattern matrix maps user (shape) space into gradient space.
+    const double k = kGradientHalf / kPatternHalf;
     cairo_matrix_t m;
-    cairo_matrix_init(&m, g.matrix.a, g.matrix.b, g.matrix.c, g.matrix.d, g.matrix.tx, g.matrix.ty);
+    cairo_matrix_init(&m, g.matrix.a * k, g.matrix.b * k, g.matrix.c * k, g.matrix.d * k,
+                      g.matrix.tx, g.matrix.ty);
     cairo_matrix_invert(&m);
     cairo_pattern_set_matrix(p, &m);
     return p;
