@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/config_settings_store.h"
+#include "convert/encoder_program.h"
 #include "tests/app/temp_folder.h"
 #include "tests/app/window_close.h"
 
@@ -163,6 +164,28 @@ TEST(MarlinProgram, WithoutEncoderShowsTwoMessagesAndTouchesNothing) {
               (std::vector<std::string>{"Quillby", "Quillby/Marlin.conf"}));
     EXPECT_TRUE(Entries(user.Temp()).empty()) << "a working folder was made";
     EXPECT_TRUE(Entries(user.Home()).empty()) << "a documents folder was made";
+}
+
+// The installed layout: program and encoder together in one folder, a link to
+// the program in bin/, and no encoder on PATH. Started through the link, the
+// program finds its own folder and the encoder there.
+TEST(MarlinProgram, StartedThroughALinkFindsTheEncoderInItsOwnFolder) {
+    Sandbox user;
+    const fs::path module = user.Root() / "lib/marlin";
+    const fs::path bin = user.Root() / "bin";
+    fs::create_directories(module);
+    fs::create_directories(bin);
+    fs::copy_file(BuiltProgram(), module / "marlin");
+    const std::string encoder = FindEncoderProgram("", SystemPath());
+    ASSERT_FALSE(encoder.empty()) << "no ffmpeg installed";
+    fs::create_symlink(encoder, module / "ffmpeg");
+    fs::create_symlink("../lib/marlin/marlin", bin / "marlin");
+
+    pid_t pid = user.Start(bin / "marlin", bin.string());
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(test::WaitForWindowOf(pid, kStartTimeout)) << ReadFile(user.MessageLog());
+    EXPECT_EQ(CloseAndWait(pid), 0);
+    EXPECT_FALSE(fs::exists(user.MessageLog())) << ReadFile(user.MessageLog());
 }
 
 TEST(MarlinProgram, NormalRunSavesEverySettingAndLeavesNoWorkingFolder) {
