@@ -134,12 +134,20 @@ std::optional<int> CloseAndWait(pid_t pid) {
     return WaitExit(pid, kExitTimeout);
 }
 
+class MarlinProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::is_regular_file(BuiltProgram()))
+            << BuiltProgram() << " missing: run through ctest, which sets MARLIN_MODULE_DIR";
+    }
+};
+
 std::string SystemPath() {
     const char* path = std::getenv("PATH");
     return path != nullptr ? path : "/usr/bin:/bin";
 }
 
-TEST(MarlinProgram, WithoutEncoderShowsTwoMessagesAndTouchesNothing) {
+TEST_F(MarlinProgram, WithoutEncoderShowsTwoMessagesAndTouchesNothing) {
     Sandbox user;
     // An install folder holding the program but no encoder, and no encoder on PATH.
     const fs::path install = user.Root() / "install";
@@ -169,7 +177,7 @@ TEST(MarlinProgram, WithoutEncoderShowsTwoMessagesAndTouchesNothing) {
 // The installed layout: program and encoder together in one folder, a link to
 // the program in bin/, and no encoder on PATH. Started through the link, the
 // program finds its own folder and the encoder there.
-TEST(MarlinProgram, StartedThroughALinkFindsTheEncoderInItsOwnFolder) {
+TEST_F(MarlinProgram, StartedThroughALinkFindsTheEncoderInItsOwnFolder) {
     Sandbox user;
     const fs::path module = user.Root() / "lib/marlin";
     const fs::path bin = user.Root() / "bin";
@@ -188,7 +196,7 @@ TEST(MarlinProgram, StartedThroughALinkFindsTheEncoderInItsOwnFolder) {
     EXPECT_FALSE(fs::exists(user.MessageLog())) << ReadFile(user.MessageLog());
 }
 
-TEST(MarlinProgram, NormalRunSavesEverySettingAndLeavesNoWorkingFolder) {
+TEST_F(MarlinProgram, NormalRunSavesEverySettingAndLeavesNoWorkingFolder) {
     Sandbox user;
     user.SeedSettings("[Settings]\nUseSrcFps=2\nCompressorFOURCC=abc\nQuality=33\n");
     const std::string seeded = ReadFile(user.SettingsFile());
@@ -225,7 +233,7 @@ TEST(MarlinProgram, NormalRunSavesEverySettingAndLeavesNoWorkingFolder) {
     EXPECT_TRUE(fs::is_directory(*lastPath));
 }
 
-TEST(MarlinProgram, SecondInstanceLeavesTheFirstOnesFilesAlone) {
+TEST_F(MarlinProgram, SecondInstanceLeavesTheFirstOnesFilesAlone) {
     Sandbox user;
     pid_t first = user.Start(BuiltProgram(), SystemPath());
     ASSERT_GT(first, 0);
