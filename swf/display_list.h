@@ -22,6 +22,9 @@ struct DisplayObject {
     std::uint16_t clipDepth = 0;  // non-zero: a mask for depths up to clipDepth
     std::uint8_t blendMode = 0;
     std::shared_ptr<SpriteState> sprite;  // set when the character is a sprite
+    // Frame of the parent's timeline that placed it: an object that a jump
+    // back would place again the same way keeps its running state.
+    int placedFrame = -1;
 };
 
 using DisplayList = std::map<std::uint16_t, DisplayObject>;  // by depth, ascending

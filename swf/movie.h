@@ -93,7 +93,6 @@ struct Movie {
     std::vector<ParseIssue> issues;
     std::vector<int> tagCodes;  // every tag code met, sprites' inner tags included, in file order
 
-
     const Character* Find(std::uint16_t id) const;
 };
 

@@ -1,0 +1,188 @@
+#include "swf/player.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "swf/parser.h"
+#include "swf/render/cairo_renderer.h"
+#include "swf/timeline_runner.h"
+
+namespace marlin::swf {
+
+namespace {
+
+// A caller asking for more than this is mistaken, not ambitious.
+constexpr int kMaxDrawSide = 16384;
+// After a long stall the player catches up at most this many frames; the
+// rest of the time is dropped rather than replayed.
+constexpr int kMaxCatchUpFrames = 1000;
+
+}  // namespace
+
+struct Player::Impl {
+    std::shared_ptr<const Movie> movie;
+    std::unique_ptr<TimelineRunner> runner;
+    double pendingMs = 0;
+    CairoRenderer renderer;
+    cairo_surface_t* surface = nullptr;
+
+    ~Impl() { DropSurface(); }
+
+    void DropSurface() {
+        if (surface) {
+            cairo_surface_destroy(surface);
+            surface = nullptr;
+        }
+    }
+
+    cairo_surface_t* SurfaceOfSize(int width, int height) {
+        if (surface && (cairo_image_surface_get_width(surface) != width ||
+                        cairo_image_surface_get_height(surface) != height)) {
+            DropSurface();
+        }
+        if (!surface) {
+            surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+            if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+                DropSurface();
+            }
+        }
+        return surface;
+    }
+
+    LoadResult Take(ParseOutcome outcome) {
+        movie.reset();
+        runner.reset();
+        pendingMs = 0;
+        renderer.Reset();
+        if (!outcome.result.ok()) {
+            return outcome.result;
+        }
+        movie = std::move(outcome.movie);
+        runner = std::make_unique<TimelineRunner>(movie);
+        return outcome.result;
+    }
+};
+
+Player::Player() : impl_(std::make_unique<Impl>()) {}
+Player::~Player() = default;
+
+LoadResult Player::Load(const std::string& path) {
+    return impl_->Take(ParseMovieFile(path));
+}
+
+LoadResult Player::LoadFromMemory(const std::uint8_t* data, std::size_t size) {
+    if (!data) {
+        size = 0;
+    }
+    static const std::uint8_t kNothing = 0;
+    return impl_->Take(ParseMovie(data ? data : &kNothing, size));
+}
+
+void Player::Unload() {
+    impl_->Take(ParseOutcome{LoadResult{LoadStatus::NotSwf}, nullptr});
+}
+
+bool Player::HasMovie() const {
+    return impl_->runner != nullptr;
+}
+
+void Player::Play() {
+    if (impl_->runner) {
+        impl_->runner->SetPlaying(true);
+    }
+}
+
+void Player::Stop() {
+    if (impl_->runner) {
+        impl_->runner->SetPlaying(false);
+    }
+}
+
+bool Player::IsPlaying() const {
+    return impl_->runner && impl_->runner->IsPlaying();
+}
+
+int Player::CurrentFrame() const {
+    return impl_->runner ? impl_->runner->CurrentFrame() : 0;
+}
+
+int Player::FrameCount() const {
+    return impl_->runner ? impl_->runner->FrameCount() : 0;
+}
+
+double Player::FrameRate() const {
+    return impl_->movie ? impl_->movie->frameRate : 0;
+}
+
+int Player::StageWidth() const {
+    if (!impl_->movie) {
+        return 0;
+    }
+    const Rect& r = impl_->movie->frameSize;
+    return static_cast<int>((static_cast<std::int64_t>(r.xMax) - r.xMin) / 20);
+}
+
+int Player::StageHeight() const {
+    if (!impl_->movie) {
+        return 0;
+    }
+    const Rect& r = impl_->movie->frameSize;
+    return static_cast<int>((static_cast<std::int64_t>(r.yMax) - r.yMin) / 20);
+}
+
+int Player::AdvanceMs(double elapsedMs) {
+    const double rate = FrameRate();
+    if (!impl_->runner || !(rate > 0) || !(elapsedMs > 0) || !std::isfinite(elapsedMs)) {
+        return 0;
+    }
+    const double frameMs = 1000.0 / rate;
+    impl_->pendingMs += elapsedMs;
+    int stepped = 0;
+    while (impl_->pendingMs >= frameMs && stepped < kMaxCatchUpFrames) {
+        impl_->pendingMs -= frameMs;
+        impl_->runner->Tick();
+        ++stepped;
+    }
+    if (stepped == kMaxCatchUpFrames) {
+        impl_->pendingMs = std::fmod(impl_->pendingMs, frameMs);
+    }
+    return stepped;
+}
+
+void Player::StepFrame() {
+    if (impl_->runner) {
+        impl_->runner->Tick();
+    }
+}
+
+void Player::GotoFrame(int frame) {
+    if (impl_->runner) {
+        impl_->runner->GotoFrame(frame);
+    }
+}
+
+bool Player::DrawInto(std::uint8_t* bits, int width, int height, int bitsPerPixel) {
+    if (!bits || width <= 0 || height <= 0 || width > kMaxDrawSide || height > kMaxDrawSide ||
+        (bitsPerPixel != 24 && bitsPerPixel != 32)) {
+        return false;
+    }
+    if (!impl_->runner) {
+        // No movie: an empty picture.
+        std::memset(bits, 0, static_cast<std::size_t>(DibStride(width, bitsPerPixel)) * height);
+        return true;
+    }
+    cairo_surface_t* surface = impl_->SurfaceOfSize(width, height);
+    if (!surface) {
+        return false;
+    }
+    impl_->renderer.RenderFrame(*impl_->movie, impl_->runner->Stage(), impl_->movie->background,
+                                surface);
+    cairo_surface_flush(surface);
+    CopySurfaceToDib(surface, bits, bitsPerPixel);
+    return true;
+}
+
+}  // namespace marlin::swf
