@@ -82,7 +82,9 @@ LoadResult Player::LoadFromMemory(const std::uint8_t* data, std::size_t size) {
 }
 
 void Player::Unload() {
-    impl_->Take(ParseOutcome{LoadResult{LoadStatus::NotSwf}, nullptr});
+    ParseOutcome nothing;
+    nothing.result.status = LoadStatus::NotSwf;
+    impl_->Take(std::move(nothing));
 }
 
 bool Player::HasMovie() const {
