@@ -1,5 +1,7 @@
 #include "app/converter_app.h"
 
+#include <csignal>
+
 #include <wx/config.h>
 #include <wx/filefn.h>
 #include <wx/stdpaths.h>
@@ -17,6 +19,16 @@ namespace {
 
 constexpr int kExitEncoderMissing = 1;
 constexpr int kInstallationCorruptStringId = 32786;
+
+// A request to end from outside (logout, kill, Ctrl+C in a terminal) is
+// taken as the user closing the main window, so settings are saved and the
+// working folder is cleared as at any normal exit. wx calls this from the
+// event loop, not from the signal itself.
+void CloseMainWindowOnSignal(int /*signal*/) {
+    if (wxWindow* top = wxGetApp().GetTopWindow()) {
+        top->Close();
+    }
+}
 
 }  // namespace
 
@@ -48,6 +60,9 @@ bool CConverterApp::OnInit() {
 
     mainDlg_ = new CMainDlg(nullptr);
     SetTopWindow(mainDlg_);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SetSignalHandler(signal, &CloseMainWindowOnSignal);
+    }
 
     settingsStore_ = ConfigSettingsStore::OpenUserStore();
     HandToOwners(LoadAppSettings(*settingsStore_, documentsFolder_));

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -231,6 +232,19 @@ TEST_F(MarlinProgram, NormalRunSavesEverySettingAndLeavesNoWorkingFolder) {
     EXPECT_EQ(fs::path(*lastPath).parent_path().filename(), "Quillby");
     EXPECT_EQ(lastPath->rfind(user.Home().string() + "/", 0), 0u) << *lastPath;
     EXPECT_TRUE(fs::is_directory(*lastPath));
+}
+
+// Logging out or "kill" ends the program as closing its window does.
+TEST_F(MarlinProgram, TermSignalEndsItLikeClosingTheWindow) {
+    Sandbox user;
+    pid_t pid = user.Start(BuiltProgram(), SystemPath());
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(test::WaitForWindowOf(pid, kStartTimeout));
+    ASSERT_TRUE(fs::is_directory(user.WorkingFolder()));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(pid, kExitTimeout), 0);
+    EXPECT_FALSE(fs::exists(user.WorkingFolder()));
+    EXPECT_TRUE(fs::exists(user.SettingsFile()));
 }
 
 TEST_F(MarlinProgram, SecondInstanceLeavesTheFirstOnesFilesAlone) {
