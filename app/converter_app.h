@@ -25,8 +25,10 @@ class CConverterApp : public wxApp {
 
     // Without a trailing separator.
     const std::string& ModuleFolder() const { return moduleFolder_; }
-    // Both end with a separator.
-    const std::string& WorkingFolderPath() const { return workingFolder_->Path(); }
+    // Both end with a separator; empty when start-up stopped early.
+    std::string WorkingFolderPath() const {
+        return workingFolder_ ? workingFolder_->Path() : std::string();
+    }
     const std::string& DocumentsFolder() const { return documentsFolder_; }
 
   private:
