@@ -6,6 +6,11 @@
 
 #include <cstdlib>
 
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 #include "app/shell_paths.h"
 
 namespace marlin {
@@ -28,8 +33,13 @@ std::unique_ptr<ConfigSettingsStore> ConfigSettingsStore::OpenUserStore() {
     return std::unique_ptr<ConfigSettingsStore>(
         new ConfigSettingsStore(std::make_unique<wxConfig>(kApplication, kVendor)));
 #else
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
     return std::make_unique<ConfigSettingsStore>(
-        SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+        SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), home));
 #endif
 }
 
