@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/shell_paths.h"
 #include "convert/output_profile.h"
 
 namespace marlin {
@@ -28,8 +29,7 @@ std::string ChooseOutputName(const std::string& folder, const std::string& name,
 
 std::string MakeOutputName(const std::string& folder, const std::string& name,
                            const std::string& extension) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);  // a failure shows up as a failed run
+    CreateFolderPath(folder);  // a failure shows up as a failed run
     return ChooseOutputName(
         folder, name, extension, kNativePathSeparator, [](const std::string& path) {
             std::error_code unreadable;  // counts as free
