@@ -1,0 +1,341 @@
+#include "record/recording_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+#include "i18n/lang_string.h"
+#include "record/avi_movie_writer.h"
+#include "record/compressor_config.h"
+#include "record/frame_grabber.h"
+#include "record/frame_pacer.h"
+#include "record/session_clock.h"
+#include "record/sound_capture.h"
+#include "record/sound_server.h"
+#include "record/sound_source.h"
+
+namespace marlin {
+namespace {
+
+constexpr int kReleaseWaitMs = 2000;
+constexpr int kWriteFailedTextId = 32841;
+constexpr int kMinRecordRate = 1;
+constexpr int kMaxRecordRate = 120;
+// The longest the play thread sleeps before it looks at its flags again,
+// well inside the release wait.
+constexpr std::int64_t kFlagCheckMs = 20;
+
+void RemoveIfExists(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+}  // namespace
+
+RecordingSession::RecordingSession(std::string tempFolder, MessagePoster* poster,
+                                   RecordSettings& settings, std::function<int()> sourceFrameRate,
+                                   SessionUi* ui, SessionClock* clock)
+    : tempFolder_(std::move(tempFolder)),
+      poster_(poster),
+      settings_(settings),
+      sourceFrameRate_(std::move(sourceFrameRate)),
+      ui_(ui),
+      clock_(clock != nullptr ? clock : &SteadySessionClock()) {}
+
+RecordingSession::~RecordingSession() {
+    run_.store(0);
+    if (recording_.load() != 0) {
+        StopRecording();
+    }
+    std::thread play;
+    std::thread release;
+    {
+        std::lock_guard<std::mutex> lock(threadsMutex_);
+        play = std::move(playThread_);
+        release = std::move(releaseThread_);
+    }
+    if (play.joinable()) {
+        play.join();
+    }
+    if (release.joinable()) {
+        release.join();
+    }
+    std::lock_guard<std::recursive_mutex> lock(writerMutex_);
+    writer_.reset();
+}
+
+std::string RecordingSession::TempBasePath() const {
+    std::lock_guard<std::mutex> lock(movieMutex_);
+    return tempFolder_ + movieName_;
+}
+
+PlayerRect RecordingSession::CurrentPlayerRect() const {
+    std::lock_guard<std::mutex> lock(movieMutex_);
+    return playerRect_;
+}
+
+int RecordingSession::GetRecordFrameRate() const {
+    int rate = settings_.framesPerSecond.load();
+    if (settings_.useSourceFps.load() && sourceFrameRate_) {
+        const int source = sourceFrameRate_();
+        if (source >= kMinRecordRate) {
+            rate = source;
+        }
+        // A movie without a usable rate records at the chosen one instead.
+    }
+    return std::clamp(rate, kMinRecordRate, kMaxRecordRate);
+}
+
+double RecordingSession::MeanGrabAppendMicros() const {
+    const std::int64_t count = grabAppendCount_.load();
+    return count == 0 ? 0.0 : static_cast<double>(grabAppendMicros_.load()) / count;
+}
+
+void RecordingSession::StartPlayback(const MovieToPlay& movie) {
+    std::lock_guard<std::mutex> lock(threadsMutex_);
+    {
+        std::lock_guard<std::mutex> movieLock(movieMutex_);
+        movieName_ = movie.name;
+        playerRect_ = ComputePlayerRect(movie.view, movie.stageWidth, movie.stageHeight);
+    }
+    recording_.store(0);
+    playing_.store(true);
+    const std::uint64_t generation = playGeneration_.load() + 1;
+    playGeneration_.store(generation);
+    run_.store(1);
+    // The new thread first waits for the previous one, so two players never
+    // overlap, whatever the release thread reported.
+    std::thread previous = std::move(playThread_);
+    playThread_ = std::thread([this, movie, generation, previous = std::move(previous)]() mutable {
+        if (previous.joinable()) {
+            previous.join();
+        }
+        PlayThreadProc(movie, generation);
+    });
+}
+
+void RecordingSession::BeginRelease() {
+    run_.store(0);
+    std::lock_guard<std::mutex> lock(threadsMutex_);
+    const std::uint64_t generation = playGeneration_.load();
+    std::thread previous = std::move(releaseThread_);
+    releaseThread_ = std::thread([this, generation, previous = std::move(previous)]() mutable {
+        if (previous.joinable()) {
+            previous.join();
+        }
+        ReleaseThreadProc(generation);
+    });
+}
+
+void RecordingSession::ReleaseThreadProc(std::uint64_t generation) {
+    // A play thread that has not let go within the wait is left to end by
+    // itself: its run check comes every few milliseconds, and the next play
+    // thread waits for it before it starts.
+    WaitForRelease(generation, kReleaseWaitMs);
+    if (poster_ != nullptr) {
+        poster_->Post(WM_PLAYBACK_RELEASED, 0, 0);
+    }
+}
+
+bool RecordingSession::ShouldRun(std::uint64_t generation) const {
+    return run_.load() != 0 && playGeneration_.load() == generation;
+}
+
+void RecordingSession::MarkReleased(std::uint64_t generation) {
+    {
+        std::lock_guard<std::mutex> lock(releasedMutex_);
+        releasedGeneration_ = std::max(releasedGeneration_, generation);
+    }
+    releasedChanged_.notify_all();
+}
+
+bool RecordingSession::WaitForRelease(std::uint64_t generation, int milliseconds) {
+    std::unique_lock<std::mutex> lock(releasedMutex_);
+    return releasedChanged_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                     [&] { return releasedGeneration_ >= generation; });
+}
+
+bool RecordingSession::WaitReleased(int milliseconds) {
+    return WaitForRelease(playGeneration_.load(), milliseconds);
+}
+
+void RecordingSession::StartRecording() {
+    const std::string base = TempBasePath();
+    const std::string avi = base + ".avi";
+    const std::string wav = base + ".wav";
+    // An older pair of the same name must not pass for this recording's.
+    RemoveIfExists(avi);
+    RemoveIfExists(wav);
+    recordedMs_.store(0);
+    {
+        std::lock_guard<std::recursive_mutex> lock(writerMutex_);
+        const std::uint32_t fourcc = settings_.compressorFourcc.load();
+        writer_ = std::make_unique<CAviMovieWriter>(avi, fourcc, settings_.quality.load(),
+                                                    GetRecordFrameRate());
+        if (const std::optional<std::string> state = CompressorStateFor(fourcc)) {
+            writer_->SetCompressorState(state->data(), static_cast<std::uint32_t>(state->size()));
+        }
+    }
+    // Without sound the recording goes on; the WAV is then missing.
+    if (StartSoundCapture(wav, CaptureSourceFor(settings_.useVirtualSound.load()))) {
+        RunSoundCapture();
+    }
+    recording_.store(1);
+}
+
+void RecordingSession::StopRecording() {
+    recording_.store(0);
+    {
+        std::lock_guard<std::recursive_mutex> lock(writerMutex_);
+        writer_.reset();  // finishes the AVI
+    }
+    StopSoundCapture();
+}
+
+void RecordingSession::FailRecording() {
+    if (ui_ != nullptr) {
+        ui_->ShowMessage(LoadLangString(kWriteFailedTextId));
+    }
+    StopRecording();
+}
+
+void RecordingSession::Publish(const std::uint8_t* bits, std::size_t size, const PlayerRect& rect) {
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    latest_.bits.assign(bits, bits + size);
+    latest_.rect = rect;
+    ++latest_.serial;
+}
+
+bool RecordingSession::CopyLatestFrame(PublishedFrame& out, std::uint64_t serial) const {
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    if (latest_.serial <= serial) {
+        return false;
+    }
+    out = latest_;
+    return true;
+}
+
+void RecordingSession::PlayThreadProc(MovieToPlay movie, std::uint64_t generation) {
+    if (ui_ != nullptr && ui_->LoopbackUi() != nullptr && !settings_.useVirtualSound.load()) {
+        // Only a reachable sound server has a source to check.
+        if (std::unique_ptr<SoundServer> server = ConnectSoundServer()) {
+            SelectLoopbackSource(server.get(), *ui_->LoopbackUi());
+        }
+    }
+    const PlayerRect rect = ComputePlayerRect(movie.view, movie.stageWidth, movie.stageHeight);
+    std::unique_ptr<PlayWindow> window = CreatePlayer(movie.folder + movie.name + ".swf", rect);
+    if (!window) {
+        MarkReleased(generation);
+        return;
+    }
+    swf::Player& player = *window->player;
+    recordedMs_.store(0);
+    bool ready = false;
+    FrameGrabber grabber;
+    std::optional<FramePacer> pacer;
+    std::int64_t firstTick = 0;
+    std::int64_t nextTick = 0;
+    std::vector<std::uint8_t> preview(
+        static_cast<std::size_t>(swf::DibStride(rect.width, kGrabDepth)) * rect.height);
+    std::int64_t lastAdvance = clock_->NowMs();
+    auto advance = [&] {
+        const std::int64_t now = clock_->NowMs();
+        player.AdvanceMs(static_cast<double>(now - lastAdvance));
+        lastAdvance = now;
+    };
+    // Sleeps until `until`, or less when the flags change.
+    auto sleepUntil = [&](std::int64_t until, bool recording) {
+        for (std::int64_t now = clock_->NowMs(); now < until; now = clock_->NowMs()) {
+            if (!ShouldRun(generation) || (recording_.load() != 0) != recording) {
+                return;
+            }
+            clock_->SleepUntilMs(std::min(until, now + kFlagCheckMs));
+        }
+    };
+
+    while (ShouldRun(generation)) {
+        if (recording_.load() == 0) {
+            if (ready) {
+                // The recording has ended: so does this playback.
+                ready = false;
+                grabber.Release();
+                playing_.store(false);
+                BeginRelease();
+                continue;
+            }
+            advance();
+            if (player.DrawInto(preview.data(), rect.width, rect.height, kGrabDepth)) {
+                Publish(preview.data(), preview.size(), rect);
+            }
+            const double fps = player.FrameRate();
+            const std::int64_t frameMs =
+                fps >= 1 ? std::clamp<std::int64_t>(static_cast<std::int64_t>(1000 / fps), 10, 100)
+                         : 40;
+            sleepUntil(clock_->NowMs() + frameMs, false);
+            continue;
+        }
+        if (!ready) {
+            const int period = 1000 / GetRecordFrameRate();
+            grabber.Prepare(rect.width, rect.height, kGrabDepth);
+            pacer.emplace(period);
+            framesWritten_.store(0);
+            repeatedFrames_.store(0);
+            grabAppendMicros_.store(0);
+            grabAppendCount_.store(0);
+            firstTick = clock_->NowMs();
+            nextTick = firstTick;  // the first tick is due at once
+            ready = true;
+        }
+        sleepUntil(nextTick, true);
+        if (!ShouldRun(generation) || recording_.load() == 0) {
+            continue;
+        }
+        // Ticks missed while late collapse into this one; the pacer repeats
+        // the picture for them.
+        const int period = pacer->PeriodMs();
+        const std::int64_t now = clock_->NowMs();
+        nextTick = firstTick + ((now - firstTick) / period + 1) * period;
+        advance();
+        bool failed = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(writerMutex_);
+            if (writer_) {
+                const auto started = std::chrono::steady_clock::now();
+                grabber.Grab(player);
+                const int frames = pacer->FramesForTick(clock_->NowMs());
+                for (int i = 0; i < frames && writer_; ++i) {
+                    if (Failed(writer_->AppendFrame(grabber.Width(), grabber.Height(),
+                                                    grabber.Bits(), grabber.Depth()))) {
+                        failed = true;
+                        break;
+                    }
+                    if (i == 0) {
+                        grabAppendMicros_.fetch_add(
+                            std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now() - started)
+                                .count());
+                        grabAppendCount_.fetch_add(1);
+                    } else {
+                        repeatedFrames_.fetch_add(1);
+                    }
+                    framesWritten_.fetch_add(1);
+                }
+                recordedMs_.store(static_cast<std::int32_t>(pacer->RecordedMs()));
+            }
+        }
+        if (grabber.IsPrepared()) {
+            Publish(grabber.Bits(), grabber.ImageSize(), rect);
+        }
+        if (failed) {
+            // Recording and playback end; the next pass sees `ready` and
+            // releases the playback.
+            FailRecording();
+        }
+    }
+    grabber.Release();
+    window.reset();
+    MarkReleased(generation);
+}
+
+}  // namespace marlin
