@@ -19,6 +19,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kConnectWait = std::chrono::milliseconds(2000);
 constexpr auto kOperationWait = std::chrono::milliseconds(2000);
+// How long a stopped recorder waits for sound the server still owes.
+constexpr auto kCatchUpWait = std::chrono::milliseconds(2500);
 
 class Connection {
   public:
@@ -175,18 +177,33 @@ class PulseRecorder : public SoundRecorder {
                     delivered_ = true;
                     PadLateStart(out, before);
                 }
+                deliveredBytes_ += out.size() - before;
                 return true;
             }
+            int waitUs = -1;
             if (interrupted_.load()) {
-                return false;
+                // After a stop, wait only for sound from before the stop that
+                // the server still owes (an idle output delivers late).
+                const auto now = Clock::now();
+                const auto stoppedAt = Clock::time_point(Clock::duration(stoppedAt_.load()));
+                const double owed =
+                    std::chrono::duration<double>(stoppedAt - started_).count() * bytesPerSecond_ -
+                    static_cast<double>(deliveredBytes_) - bytesPerSecond_ / 20.0;
+                if (owed <= 0 || now >= stoppedAt + kCatchUpWait) {
+                    return false;
+                }
+                waitUs = static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                              stoppedAt + kCatchUpWait - now)
+                                              .count());
             }
-            if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)) || !connection_->Iterate(-1)) {
+            if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)) || !connection_->Iterate(waitUs)) {
                 return false;
             }
         }
     }
 
     void Interrupt() override {
+        stoppedAt_.store(Clock::now().time_since_epoch().count());
         interrupted_.store(true);
         pa_mainloop_wakeup(connection_->loop());
     }
@@ -212,6 +229,8 @@ class PulseRecorder : public SoundRecorder {
     std::atomic<bool> interrupted_{false};
     Clock::time_point started_;
     bool delivered_ = false;
+    std::uint64_t deliveredBytes_ = 0;
+    std::atomic<Clock::rep> stoppedAt_{0};
     std::uint32_t bytesPerSecond_ = 0;
     std::uint32_t frameBytes_ = 1;
 };

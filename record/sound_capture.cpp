@@ -52,9 +52,10 @@ void CaptureThreadProc(Capture* capture) {
             }
             WriteWholeBlocks(*capture->writer, pending);
         }
-        // What had arrived when the stop came still counts.
-        capture->recorder->Read(pending);
-        WriteWholeBlocks(*capture->writer, pending);
+        // Sound from before the stop still counts, also when it arrives late.
+        while (capture->recorder->Read(pending)) {
+            WriteWholeBlocks(*capture->writer, pending);
+        }
     }
     capture->writer.reset();  // finishes the file
 }

@@ -13,7 +13,9 @@
 namespace marlin {
 
 // Records one source. Read blocks until sound arrives; Interrupt, callable
-// from any thread, makes a waiting or later Read return false at once.
+// from any thread, ends the recording: Read then still hands out the sound
+// captured before the interrupt (waiting a short while for what the server
+// delivers late) and returns false once there is no more.
 class SoundRecorder {
   public:
     virtual ~SoundRecorder() = default;
