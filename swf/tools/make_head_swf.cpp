@@ -1,9 +1,11 @@
 // Writes "head.swf", the logo movie shown while no movie is open: a marlin
 // leaping across a sea at dusk under the program's name. Four seconds at
 // 24 frames per second, looping. Run by the build: make_head_swf OUT.swf
+// (--uncompressed writes it plain, as a seed for fuzzing).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -143,8 +145,9 @@ std::uint16_t Title(MovieWriter& movie) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_head_swf OUT.swf\n");
+    const bool plain = argc == 3 && std::string(argv[2]) == "--uncompressed";
+    if (argc != 2 && !plain) {
+        std::fprintf(stderr, "usage: make_head_swf OUT.swf [--uncompressed]\n");
         return 2;
     }
     MovieWriter movie(kWidth, kHeight, kFps);
@@ -199,7 +202,7 @@ int main(int argc, char** argv) {
         }
         movie.ShowFrame();
     }
-    if (!movie.WriteFile(argv[1], Compression::Zlib)) {
+    if (!movie.WriteFile(argv[1], plain ? Compression::None : Compression::Zlib)) {
         std::fprintf(stderr, "make_head_swf: cannot write %s\n", argv[1]);
         return 1;
     }
