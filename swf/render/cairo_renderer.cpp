@@ -99,7 +99,6 @@ class FrameDrawer {
   private:
     struct ActiveMask {
         const DisplayObject* object = nullptr;
-        Matrix parent;
         bool grouped = false;  // drawn through an offscreen mask
         cairo_pattern_t* coverage = nullptr;
         Box savedVisible;
@@ -223,13 +222,13 @@ void FrameDrawer::PushMask(std::vector<ActiveMask>& stack, const DisplayObject& 
     CollectMask(obj, parent, 0, paths);
     ActiveMask mask;
     mask.object = &obj;
-    mask.parent = parent;
     mask.savedVisible = visible_;
     Box covered;
     for (const MaskPath& p : paths) {
         covered.Add(TransformBox(p.m, p.layer->path.Bounds()));
     }
     cairo_save(cr_);
+    cairo_identity_matrix(cr_);
     if (paths.size() <= 1) {
         // One path (or none, which hides everything): a plain clip.
         cairo_new_path(cr_);
@@ -242,8 +241,13 @@ void FrameDrawer::PushMask(std::vector<ActiveMask>& stack, const DisplayObject& 
         cairo_clip(cr_);
     } else {
         // Several paths cover the union of their fills: draw them into an
-        // alpha mask and collect what the mask shows in a group.
+        // alpha mask and collect what the masked objects draw in a group,
+        // both only as large as the mask's box.
         mask.grouped = true;
+        cairo_rectangle(cr_, std::floor(covered.xMin), std::floor(covered.yMin),
+                        std::ceil(covered.xMax) - std::floor(covered.xMin),
+                        std::ceil(covered.yMax) - std::floor(covered.yMin));
+        cairo_clip(cr_);
         cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
         cairo_set_source_rgba(cr_, 0, 0, 0, 1);
         for (const MaskPath& p : paths) {
@@ -281,26 +285,11 @@ void FrameDrawer::PopMask(std::vector<ActiveMask>& stack) {
 }
 
 void FrameDrawer::EndMasksBefore(std::vector<ActiveMask>& stack, int depth) {
-    // Masks may overlap without nesting; ending one below others means
-    // unwinding those and applying them again.
-    auto expired = std::find_if(stack.begin(), stack.end(), [depth](const ActiveMask& m) {
-        return m.object->clipDepth < depth;
-    });
-    if (expired == stack.end()) {
-        return;
-    }
-    const auto first = static_cast<std::size_t>(expired - stack.begin());
-    std::vector<ActiveMask> keep;
-    for (std::size_t i = first; i < stack.size(); ++i) {
-        if (stack[i].object->clipDepth >= depth) {
-            keep.push_back(stack[i]);
-        }
-    }
-    while (stack.size() > first) {
+    // Masks end strictly last-in first-out: a mask placed inside another
+    // mask's range is itself clipped by it, and what it masks stays clipped
+    // by both, even past the outer mask's own range.
+    while (!stack.empty() && stack.back().object->clipDepth < depth) {
         PopMask(stack);
-    }
-    for (const ActiveMask& m : keep) {
-        PushMask(stack, *m.object, m.parent);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "swf/render/fill_paint.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace marlin::swf {
@@ -34,9 +35,6 @@ bool Invertible(const Matrix& m) {
 cairo_pattern_t* MakeGradient(const FillStyle& fill, const ColorTransform& cx) {
     const Gradient& g = fill.gradient;
     const std::vector<RampStop> ramp = BuildRamp(g, cx);
-    if (ramp.empty()) {
-        return nullptr;
-    }
     if (!Invertible(g.matrix)) {
         // A gradient squeezed to nothing shows its outermost colour.
         const RampStop& s = ramp.back();
@@ -77,12 +75,29 @@ cairo_pattern_t* MakeGradient(const FillStyle& fill, const ColorTransform& cx) {
 
 }  // namespace
 
+std::vector<GradientStop> PlayableStops(const std::vector<GradientStop>& stops) {
+    // Ratios must rise: each is kept at least one above the one before, and
+    // stops pushed past the end are dropped. A gradient without stops is
+    // black.
+    if (stops.empty()) {
+        return {GradientStop{0, Rgba{0, 0, 0, 255}}};
+    }
+    std::vector<GradientStop> out;
+    int previous = -1;
+    for (const GradientStop& s : stops) {
+        const int ratio = std::max<int>(s.ratio, previous + 1);
+        if (ratio > 255) {
+            break;
+        }
+        out.push_back(GradientStop{static_cast<std::uint8_t>(ratio), s.color});
+        previous = ratio;
+    }
+    return out;
+}
+
 std::vector<RampStop> BuildRamp(const Gradient& gradient, const ColorTransform& cx) {
     std::vector<RampStop> out;
-    const auto& stops = gradient.stops;
-    if (stops.empty()) {
-        return out;
-    }
+    const std::vector<GradientStop> stops = PlayableStops(gradient.stops);
     const bool identity = cx.IsIdentity();
     auto colour = [&](const GradientStop& s) { return identity ? s.color : cx.Apply(s.color); };
     if (gradient.interpolation != InterpolationMode::Linear) {

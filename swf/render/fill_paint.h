@@ -18,6 +18,8 @@ struct RampStop {
     double offset = 0;
     double r = 0, g = 0, b = 0, a = 1;  // 0..1, not premultiplied
 };
+// The stops as they are drawn: ratios made to rise, at least one stop.
+std::vector<GradientStop> PlayableStops(const std::vector<GradientStop>& stops);
 std::vector<RampStop> BuildRamp(const Gradient& gradient, const ColorTransform& cx);
 
 class FillPaint {

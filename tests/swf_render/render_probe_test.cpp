@@ -96,6 +96,32 @@ TEST(RenderProbe, GradientSpreadBeyondTheSquare) {
     }
 }
 
+TEST(RenderProbe, GradientStopsThatDoNotRiseOrAreMissing) {
+    // Ratios are made to rise (each at least one above the one before,
+    // stops past the end dropped); a gradient without stops is black.
+    struct Case {
+        const char* name;
+        std::vector<GradientStop> stops;
+        Rgba left, right;  // pixels 25 and 75 of a gradient across the stage
+    };
+    const Case cases[] = {
+        {"falling ratio", {{127, kRed}, {0, kGreen}}, kRed, kGreen},
+        {"pushed past the end", {{254, kRed}, {0, kBlue}, {0, kGreen}}, kRed, kRed},
+        {"no stops", {}, kBlack, kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene(100, 100);
+        scene.Add(RectShape(
+            1, 0, 0, 2000, 2000,
+            GradientFill(FillType::LinearGradient, GradientBox(0, 0, 2000, 2000), c.stops)));
+        scene.Place(1, 1);
+        Picture pic(Render(scene, 100, 100));
+        EXPECT_TRUE(Is(pic.At(25, 50), c.left));
+        EXPECT_TRUE(Is(pic.At(75, 50), c.right));
+    }
+}
+
 TEST(RenderProbe, RadialGradientCentreRimAndPad) {
     // Centre (50, 50) px, radius 40 px, red at the centre to blue at the rim.
     Scene scene(100, 100);
@@ -214,7 +240,7 @@ TEST(RenderProbe, MaskShowsOnlyTheMaskedArea) {
         bool nested;       // a second mask inside a masked sprite
     };
     for (const Case c : {Case{"one path", false, false}, Case{"two fills", true, false},
-                         Case{"nested", false, true}}) {
+                         Case{"nested in a sprite", false, true}}) {
         SCOPED_TRACE(c.name);
         Scene scene(100, 100);
         ShapeDefinition mask;
@@ -257,6 +283,23 @@ TEST(RenderProbe, MaskShowsOnlyTheMaskedArea) {
             EXPECT_TRUE(Is(pic.At(75, 50), kWhite));
         }
     }
+}
+
+TEST(RenderProbe, MaskInsideAnotherMasksRangeStaysClippedByIt) {
+    // Mask A (x 0..50 px) covers depth 2; mask B at depth 2 (x 25..75 px)
+    // covers up to depth 4. B is clipped by A, and so is what B masks,
+    // even at depth 4, beyond A's own range.
+    Scene scene(100, 100);
+    scene.Add(RectShape(1, 0, 0, 1000, 2000, Solid(kBlack)));
+    scene.Add(RectShape(2, 500, 0, 1000, 2000, Solid(kBlack)));
+    scene.Add(RectShape(3, 0, 0, 2000, 2000, Solid(kBlue)));
+    scene.Place(1, 1).clipDepth = 2;
+    scene.Place(2, 2).clipDepth = 4;
+    scene.Place(4, 3);
+    Picture pic(Render(scene, 100, 100));
+    EXPECT_TRUE(Is(pic.At(15, 50), kWhite));
+    EXPECT_TRUE(Is(pic.At(40, 50), kBlue));
+    EXPECT_TRUE(Is(pic.At(60, 50), kWhite));
 }
 
 TEST(RenderProbe, ColourTransformsMultiplyAddAndNest) {

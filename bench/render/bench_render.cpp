@@ -1,0 +1,76 @@
+// Frames per second of the Cairo renderer on two generated scenes at two
+// sizes, and of plain Cairo drawing the busy scene, with peak memory.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "bench/render/plain_cairo.h"
+#include "bench/render/scenes.h"
+#include "swf/render/cairo_renderer.h"
+
+namespace {
+
+using marlin::bench::AnimatedScene;
+using Clock = std::chrono::steady_clock;
+
+int FramesFromArgs(int argc, char** argv) {
+    return argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+}
+
+// Draws `frames` frames and returns frames per second.
+template <typename Draw>
+double Measure(AnimatedScene& scene, int frames, int width, int height, Draw draw) {
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    scene.animate(scene, 0);
+    draw(scene, target);  // warm-up: first-use work is not what is measured
+    const auto start = Clock::now();
+    for (int f = 1; f <= frames; ++f) {
+        scene.animate(scene, f);
+        draw(scene, target);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    cairo_surface_destroy(target);
+    return frames / seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = FramesFromArgs(argc, argv);
+    marlin::swf::CairoRenderer renderer;
+    auto player = [&renderer](AnimatedScene& scene, cairo_surface_t* target) {
+        renderer.RenderFrame(scene.movie, scene.stage, marlin::swf::Rgba{255, 255, 255, 255},
+                             target);
+    };
+    auto plain = [](AnimatedScene& scene, cairo_surface_t* target) {
+        marlin::bench::DrawPlainCairo(scene, target);
+    };
+    struct Size {
+        int w, h;
+    };
+    std::printf("frames_per_run: %d frames\n", frames);
+    AnimatedScene cartoon = marlin::bench::MakeCartoonScene();
+    std::printf("cartoon_shapes: %d shapes\n", cartoon.shapeCount);
+    for (Size s : {Size{640, 480}, Size{1280, 720}}) {
+        std::printf("cartoon_%dx%d: %.1f fps\n", s.w, s.h,
+                    Measure(cartoon, frames, s.w, s.h, player));
+        std::fflush(stdout);
+    }
+    renderer.Reset();
+    AnimatedScene busy = marlin::bench::MakeBusyScene();
+    std::printf("busy_shapes: %d shapes\n", busy.shapeCount);
+    for (Size s : {Size{640, 480}, Size{1280, 720}}) {
+        const double ours = Measure(busy, frames, s.w, s.h, player);
+        const double base = Measure(busy, frames, s.w, s.h, plain);
+        std::printf("busy_%dx%d: %.1f fps\n", s.w, s.h, ours);
+        std::printf("busy_plain_cairo_%dx%d: %.1f fps\n", s.w, s.h, base);
+        std::printf("busy_ratio_%dx%d: %.2f x\n", s.w, s.h, ours / base);
+        std::fflush(stdout);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak_memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}
