@@ -1,0 +1,177 @@
+#include "record/record_options_dlg.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include "i18n/lang_string.h"
+#include "i18n/translate_window.h"
+#include "record/compressor_config.h"
+#include "record/compressor_config_dlg.h"
+#include "record/compressor_list.h"
+#include "res/message_box.h"
+
+namespace marlin {
+namespace {
+
+constexpr int kRestartTextId = 32826;
+
+}  // namespace
+
+CRecordOptionsDlg::CRecordOptionsDlg(wxWindow* parent, RecordSettings& settings,
+                                     bool soundServerReachable)
+    : wxPanel(parent, wxID_ANY), settings_(settings) {
+    SetBackgroundColour(*wxWHITE);
+    compressorFourcc_ = settings_.compressorFourcc.load();
+    qualityValue = settings_.quality.load();
+    frameRateValue = settings_.framesPerSecond.load();
+    Build(soundServerReachable);
+    TranslateDialog(this, kTemplateId);
+    TranslateOnApplyLanguage(this, kTemplateId);
+    FillCompressorList();
+    ShowValues();
+}
+
+void CRecordOptionsDlg::Build(bool soundServerReachable) {
+    auto* group =
+        new wxStaticBoxSizer(new wxStaticBox(this, kGroupId, "Record Option"), wxVERTICAL);
+    wxWindow* box = group->GetStaticBox();
+
+    auto* codecRow = new wxBoxSizer(wxHORIZONTAL);
+    codecRow->Add(new wxStaticText(box, kCodecLabelId, "Video Codec"), 0,
+                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    compressors_ = new wxChoice(box, kCompressorListId);
+    codecRow->Add(compressors_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    config_ = new wxButton(box, kConfigId, "Config");
+    codecRow->Add(config_, 0, wxALIGN_CENTER_VERTICAL);
+    group->Add(codecRow, 0, wxEXPAND | wxALL, 4);
+
+    auto* qualityRow = new wxBoxSizer(wxHORIZONTAL);
+    qualityRow->Add(new wxStaticText(box, kQualityLabelId, "Quality:"), 0,
+                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    quality_ = new wxSlider(box, kQualitySliderId, qualityValue, 1, 100);
+    qualityRow->Add(quality_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    qualityValue_ = new wxStaticText(box, kQualityValueId, "Q");
+    qualityRow->Add(qualityValue_, 0, wxALIGN_CENTER_VERTICAL);
+    group->Add(qualityRow, 0, wxEXPAND | wxALL, 4);
+
+    useSourceFps_ = new wxCheckBox(box, kUseSourceFpsId, "Use Source Video FPS");
+    group->Add(useSourceFps_, 0, wxALL, 4);
+
+    auto* rateGroup = new wxStaticBoxSizer(new wxStaticBox(box, wxID_ANY, ""), wxHORIZONTAL);
+    wxWindow* rateBox = rateGroup->GetStaticBox();
+    rateGroup->Add(new wxStaticText(rateBox, kFrameRateLabelId, "Frames/Second:"), 0,
+                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    frameRate_ = new wxSlider(rateBox, kFrameRateSliderId, frameRateValue, 5, 25);
+    rateGroup->Add(frameRate_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    frameRateValue_ = new wxStaticText(rateBox, kFrameRateValueId, "F/S");
+    rateGroup->Add(frameRateValue_, 0, wxALIGN_CENTER_VERTICAL);
+    group->Add(rateGroup, 0, wxEXPAND | wxALL, 4);
+
+    virtualSound_ = new wxCheckBox(box, kVirtualSoundId, "Use Virtual Sound Recording Driver");
+    group->Add(virtualSound_, 0, wxALL, 4);
+    virtualSound_->Show(soundServerReachable);
+    auto* virtualLabel =
+        new wxStaticText(box, kVirtualSoundLabelId, "Use Virtual Sound Recording Driver");
+    virtualLabel->Hide();
+    auto* close = new wxButton(box, kCloseId, "Close");
+    close->Hide();
+
+    useSourceFps_->SetValue(settings_.useSourceFps.load());
+    virtualSound_->SetValue(settings_.useVirtualSound.load());
+    frameRate_->Enable(!useSourceFps_->GetValue());
+
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(group, 1, wxEXPAND | wxALL, 6);
+    SetSizerAndFit(outer);
+
+    compressors_->Bind(wxEVT_CHOICE, &CRecordOptionsDlg::OnCompressorChanged, this);
+    config_->Bind(wxEVT_BUTTON, &CRecordOptionsDlg::OnConfig, this);
+    quality_->Bind(wxEVT_SLIDER, &CRecordOptionsDlg::OnSlider, this);
+    frameRate_->Bind(wxEVT_SLIDER, &CRecordOptionsDlg::OnSlider, this);
+    useSourceFps_->Bind(wxEVT_CHECKBOX, &CRecordOptionsDlg::OnUseSourceFps, this);
+    virtualSound_->Bind(wxEVT_CHECKBOX, &CRecordOptionsDlg::OnVirtualSound, this);
+}
+
+void CRecordOptionsDlg::FillCompressorList() {
+    listed_ = ListedCompressors();
+    compressors_->Clear();
+    for (const CompressorInfo* info : listed_) {
+        compressors_->Append(wxString::FromUTF8(std::string(info->description)));
+    }
+    // Without the stored compressor the first is shown; the stored code
+    // stays until the user picks one.
+    const int selected = SelectedCompressorIndex(listed_, compressorFourcc_);
+    if (selected >= 0) {
+        compressors_->SetSelection(selected);
+        UpdateConfigButton();
+    }
+}
+
+void CRecordOptionsDlg::UpdateConfigButton() {
+    const int selected = compressors_->GetSelection();
+    config_->Enable(selected >= 0 && HasConfigDialog(*listed_[static_cast<std::size_t>(selected)]));
+}
+
+void CRecordOptionsDlg::ShowValues() {
+    qualityValue_->SetLabel(wxString::Format("%d", qualityValue));
+    frameRateValue_->SetLabel(wxString::Format("%d FPS", frameRateValue));
+}
+
+std::uint32_t CRecordOptionsDlg::GetCompressorFourcc() {
+    compressorFourcc_ = settings_.compressorFourcc.load();
+    return compressorFourcc_;
+}
+
+int CRecordOptionsDlg::GetQuality() {
+    qualityValue = settings_.quality.load();
+    return qualityValue;
+}
+
+void CRecordOptionsDlg::OnCompressorChanged(wxCommandEvent&) {
+    const int selected = compressors_->GetSelection();
+    if (selected < 0) {
+        return;
+    }
+    compressorFourcc_ = listed_[static_cast<std::size_t>(selected)]->fourcc;
+    settings_.compressorFourcc.store(compressorFourcc_);
+    UpdateConfigButton();
+}
+
+void CRecordOptionsDlg::OnConfig(wxCommandEvent&) {
+    const int selected = compressors_->GetSelection();
+    if (selected < 0) {
+        return;
+    }
+    const CompressorInfo& info = *listed_[static_cast<std::size_t>(selected)];
+    CCompressorConfigDlg dialog(this, info, CompressorStateFor(info.fourcc).value_or(""));
+    if (dialog.ShowModal() == wxID_OK) {
+        StoreCompressorState(info.fourcc, dialog.State());
+    }
+}
+
+void CRecordOptionsDlg::OnSlider(wxCommandEvent& event) {
+    qualityValue = quality_->GetValue();
+    frameRateValue = frameRate_->GetValue();
+    settings_.quality.store(qualityValue);
+    settings_.framesPerSecond.store(frameRateValue);
+    ShowValues();
+    event.Skip();
+}
+
+void CRecordOptionsDlg::OnUseSourceFps(wxCommandEvent&) {
+    settings_.useSourceFps.store(useSourceFps_->GetValue());
+    frameRate_->Enable(!useSourceFps_->GetValue());
+}
+
+void CRecordOptionsDlg::OnVirtualSound(wxCommandEvent&) {
+    settings_.useVirtualSound.store(virtualSound_->GetValue());
+    // The recording source is set up when the program starts.
+    MarlinMessageBox(wxString::FromUTF8(LoadLangString(kRestartTextId)));
+}
+
+}  // namespace marlin
