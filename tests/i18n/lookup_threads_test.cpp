@@ -19,6 +19,7 @@ TEST(LookupThreads, LookupsDuringPackSwitchesSeeOneOfThePacks) {
     folder.Write("lang_fre.ini", "[STRING]\n32841=Choisissez un codec\n");
     std::atomic<bool> stop{false};
     std::atomic<int> unexpected{0};
+    std::atomic<int> lookups{0};
     std::thread reader([&] {
         while (!stop) {
             std::string text = LoadLangString(32841);
@@ -26,15 +27,18 @@ TEST(LookupThreads, LookupsDuringPackSwitchesSeeOneOfThePacks) {
                 text != "Choose Correct Codec For Recording") {
                 ++unexpected;
             }
+            ++lookups;
         }
     });
-    for (int i = 0; i < 300; ++i) {
+    // Switch until the reader has looked up often enough to overlap.
+    for (int i = 0; lookups < 300; ++i) {
         SetLanguageChoice({false, i % 2 ? "lang_ger.ini" : "lang_fre.ini"});
         SetLanguageChoice({true, ""});
     }
     stop = true;
     reader.join();
     EXPECT_EQ(unexpected, 0);
+    EXPECT_GE(lookups, 300);
 }
 
 }  // namespace
