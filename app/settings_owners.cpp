@@ -1,14 +1,11 @@
 #include "app/settings_owners.h"
 
+#include "i18n/language_state.h"
+
 namespace marlin {
 
 ShellSettings& ProcessShellSettings() {
     static ShellSettings settings;
-    return settings;
-}
-
-LanguageSettings& ProcessLanguageSettings() {
-    static LanguageSettings settings;
     return settings;
 }
 
@@ -28,9 +25,8 @@ void HandToOwners(const AppSettings& s) {
     record.showRecordTip = s.showRecordTip;
     record.compressorFourcc = s.compressorFourcc;
 
-    LanguageSettings& language = ProcessLanguageSettings();
-    language.autoLanguage = s.autoLanguage;
-    language.languageFile = s.languageFile;
+    // Any non-zero "AutoLang" means the choice follows the system language.
+    SetLanguageChoice(LanguageChoice{s.autoLanguage != 0, s.languageFile});
 }
 
 AppSettings CollectFromOwners() {
@@ -50,8 +46,8 @@ AppSettings CollectFromOwners() {
     s.showRecordTip = record.showRecordTip;
     s.compressorFourcc = record.compressorFourcc;
 
-    const LanguageSettings& language = ProcessLanguageSettings();
-    s.autoLanguage = language.autoLanguage;
+    const LanguageChoice language = GetLanguageChoice();
+    s.autoLanguage = language.autoLanguage ? 1 : 0;
     s.languageFile = language.languageFile;
     return s;
 }

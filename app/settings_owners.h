@@ -1,6 +1,7 @@
 #pragma once
 // Where each persisted value lives while the program runs. The recording
-// values are process-wide atomics (RecordSettings). The values that belong to
+// values are process-wide atomics (RecordSettings); the language choice is
+// the text lookup's process-wide state (i18n/language_state.h). The values that belong to
 // windows (file browser, output options panel, main window) wait here from
 // start-up until their window reads them in its initialisation, and the
 // window puts its current value back here before the settings are saved.
@@ -19,15 +20,6 @@ struct ShellSettings {
     int compactMode = 0;                             // main window's compact skin
 };
 ShellSettings& ProcessShellSettings();
-
-// The language choice (follow the system language, selected pack file).
-// Held here only until the process-wide language state takes it over: then
-// HandToOwners/CollectFromOwners talk to that state and this struct goes.
-struct LanguageSettings {
-    int autoLanguage = 1;
-    std::string languageFile;
-};
-LanguageSettings& ProcessLanguageSettings();
 
 // Gives each loaded value to its owner.
 void HandToOwners(const AppSettings& settings);

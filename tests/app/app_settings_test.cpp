@@ -11,6 +11,7 @@
 #include "app/config_settings_store.h"
 #include "app/memory_settings_store.h"
 #include "app/settings_owners.h"
+#include "i18n/language_state.h"
 #include "tests/app/temp_folder.h"
 
 namespace marlin {
@@ -230,7 +231,8 @@ TEST(SettingsOwners, EachValueReachesItsOwnerAndComesBack) {
     EXPECT_TRUE(record.useSourceFps);
     EXPECT_EQ(record.compressorFourcc, 42u);
     EXPECT_EQ(ProcessShellSettings().outputFolder, "/srv/out/");
-    EXPECT_EQ(ProcessLanguageSettings().languageFile, "lang_fra.ini");
+    EXPECT_EQ(GetLanguageChoice().languageFile, "lang_fra.ini");
+    EXPECT_FALSE(GetLanguageChoice().autoLanguage);
 
     ProcessRecordSettings().quality = 55;  // an owner changes its value during the run
     AppSettings collected = CollectFromOwners();
