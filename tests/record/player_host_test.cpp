@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "record/avi_movie_writer.h"
+#include "record/fourcc.h"
 #include "record/frame_grabber.h"
 #include "record/frame_pacer.h"
 #include "tests/record/test_media.h"
@@ -86,6 +88,38 @@ TEST(PlayerHost, PlayWindowDrawsTheMovieIntoTheGrabber) {
     auto empty = CreatePlayer(dir.File("missing.swf"), rect);
     ASSERT_NE(empty, nullptr);
     EXPECT_FALSE(empty->player->HasMovie());
+}
+
+TEST(PlayerHost, GrabbedPictureIsTheFirstFrameOfTheRecording) {
+    test::TempDir dir;
+    const std::string movie = dir.File("shapes.swf");
+    ASSERT_TRUE(test::WriteMovingShapesMovie(movie, 320, 240, 15, 5, 6));
+    const PlayerRect rect = ComputePlayerRect({0, 0, 800, 600}, 320, 240);
+    auto window = CreatePlayer(movie, rect);
+    ASSERT_NE(window, nullptr);
+    FrameGrabber grabber;
+    ASSERT_TRUE(grabber.Prepare(rect.width, rect.height));
+    ASSERT_TRUE(grabber.Grab(*window->player));
+    const std::vector<std::uint8_t> grabbed(grabber.Bits(), grabber.Bits() + grabber.ImageSize());
+    const std::string avi = dir.File("shapes.avi");
+    {
+        CAviMovieWriter writer(avi, MakeFourcc("XVID"), 80, 15);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(writer.AppendFrame(rect.width, rect.height, grabber.Bits(), grabber.Depth()),
+                      S_OK);
+            window->player->StepFrame();
+            ASSERT_TRUE(grabber.Grab(*window->player));
+        }
+    }
+    // Decoded by the real decoder, the picture differs only by what the
+    // codec loses at its edges.
+    const auto decoded = test::DecodeFrameBgr24(avi, 0);
+    const double first = test::MeanDifference(grabbed, 32, decoded, rect.width, rect.height);
+    EXPECT_LT(first, 4.0);
+    // A later picture of the moving shapes is told apart by the same measure.
+    const std::vector<std::uint8_t> later(grabber.Bits(), grabber.Bits() + grabber.ImageSize());
+    EXPECT_GT(test::MeanDifference(later, 32, decoded, rect.width, rect.height), 2 * first)
+        << "first " << first;
 }
 
 TEST(PlayerHost, LogoMovieComesFromTheModuleFolder) {
