@@ -10,11 +10,18 @@
 namespace marlin {
 namespace {
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t pos = text.find(from); pos != std::string::npos;
-         pos = text.find(from, pos + to.size())) {
-        text.replace(pos, from.size(), to);
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t pos = text.find(from); pos != std::string_view::npos;
+         pos = text.find(from, start)) {
+        out.append(text.substr(start, pos - start));
+        out.append(to);
+        start = pos + from.size();
     }
+    out.append(text.substr(start));
+    return out;
 }
 
 // Pack names come from settings that may have been written on a system whose
@@ -47,15 +54,11 @@ std::string GetLangFilePath() {
 }
 
 std::string GetLangControlValue(std::string_view section, std::string_view key) {
-    std::string value = ReadIniValue(GetLangFilePath(), section, key);
-    ReplaceAll(value, "\\n", "\n");
-    return value;
+    return ReplaceAll(ReadIniValue(GetLangFilePath(), section, key), "\\n", "\n");
 }
 
 std::string GetLangValue(std::string_view section, std::string_view key) {
-    std::string value = GetLangControlValue(section, key);
-    ReplaceAll(value, "\\t", "\t");
-    return value;
+    return ReplaceAll(GetLangControlValue(section, key), "\\t", "\t");
 }
 
 std::string LoadLangString(int id) {
