@@ -49,14 +49,18 @@ RecordingSession::~RecordingSession() {
         StopRecording();
     }
     std::thread play;
-    std::thread release;
     {
         std::lock_guard<std::mutex> lock(threadsMutex_);
         play = std::move(playThread_);
-        release = std::move(releaseThread_);
     }
     if (play.joinable()) {
         play.join();
+    }
+    // Only now can no play thread start another release thread.
+    std::thread release;
+    {
+        std::lock_guard<std::mutex> lock(threadsMutex_);
+        release = std::move(releaseThread_);
     }
     if (release.joinable()) {
         release.join();
@@ -171,8 +175,10 @@ void RecordingSession::StartRecording() {
     {
         std::lock_guard<std::recursive_mutex> lock(writerMutex_);
         const std::uint32_t fourcc = settings_.compressorFourcc.load();
+        // The play thread paces by the same rate the stream is written at.
+        recordRate_.store(GetRecordFrameRate());
         writer_ = std::make_unique<CAviMovieWriter>(avi, fourcc, settings_.quality.load(),
-                                                    GetRecordFrameRate());
+                                                    recordRate_.load());
         if (const std::optional<std::string> state = CompressorStateFor(fourcc)) {
             writer_->SetCompressorState(state->data(), static_cast<std::uint32_t>(state->size()));
         }
@@ -276,7 +282,7 @@ void RecordingSession::PlayThreadProc(MovieToPlay movie, std::uint64_t generatio
             continue;
         }
         if (!ready) {
-            const int period = 1000 / GetRecordFrameRate();
+            const int period = 1000 / std::max(recordRate_.load(), kMinRecordRate);
             grabber.Prepare(rect.width, rect.height, kGrabDepth);
             pacer.emplace(period);
             framesWritten_.store(0);

@@ -57,6 +57,8 @@ struct MovieToPlay {
 
 class RecordingSession {
   public:
+    static constexpr int kDefaultRecordRate = 15;
+
     // `tempFolder` is the working folder (ending with a separator);
     // `sourceFrameRate` gives the chosen file's own rate for "UseSrcFps".
     RecordingSession(std::string tempFolder, MessagePoster* poster, RecordSettings& settings,
@@ -73,7 +75,8 @@ class RecordingSession {
     // WM_PLAYBACK_RELEASED (0, 0) once the play thread has released its
     // objects, or after 2000 ms. Returns at once; any thread may call it.
     void BeginRelease();
-    // Opens the temporary AVI + WAV pair and switches recording on.
+    // Opens the temporary AVI + WAV pair and switches recording on. The
+    // compressor, quality and record rate are read here, once per recording.
     void StartRecording();
     // Closes the pair and switches recording off; the play thread may call it.
     void StopRecording();
@@ -124,6 +127,7 @@ class RecordingSession {
     std::atomic<int> recording_{0};
     std::atomic<bool> playing_{false};
     std::atomic<std::int32_t> recordedMs_{0};
+    std::atomic<int> recordRate_{kDefaultRecordRate};
     std::atomic<std::int64_t> framesWritten_{0};
     std::atomic<std::int64_t> repeatedFrames_{0};
     std::atomic<std::int64_t> grabAppendMicros_{0};
