@@ -78,6 +78,14 @@ std::set<int> StringIdsUsedInCode() {
             }
         }
     }
+    // Tables of string ids (tooltip and caption records) hold named constants
+    // such as kCancelCaptionStringId; every constant so named counts.
+    const std::regex namedId(R"(\bk\w*(?:String|Text)\w*Id\s*=\s*(\d+))");
+    for (const std::string& text : sources) {
+        for (std::sregex_iterator m(text.begin(), text.end(), namedId), end; m != end; ++m) {
+            ids.insert(std::stoi((*m)[1]));
+        }
+    }
     for (const std::string& name : names) {
         const std::regex definition("\\b" + name + R"(\s*(?:=|\{)\s*(\d+))");
         for (const std::string& text : sources) {
@@ -173,7 +181,9 @@ TEST(PackCoverage, LookupNamesShippedPacksForTheirLanguages) {
 
 TEST(PackCoverage, BuildTreeShipsThePacksNextToTheProgram) {
     const char* moduleDir = std::getenv("MARLIN_MODULE_DIR");
-    ASSERT_NE(moduleDir, nullptr);
+    if (moduleDir == nullptr) {
+        moduleDir = MARLIN_TEST_MODULE_DIR;
+    }
     fs::path saved = GetLanguageModuleFolder();
     SetLanguageModuleFolder(moduleDir);
     std::vector<LanguagePack> packs = FindLanguagePacks();
