@@ -1,10 +1,13 @@
 // Frames per second of the Cairo renderer on two generated scenes at two
 // sizes, and of plain Cairo drawing the busy scene, with peak memory.
+// Time is the drawing thread's own CPU time: the figures are per core and
+// hold steady on a machine that other work keeps busy.
 #include <sys/resource.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "bench/render/plain_cairo.h"
 #include "bench/render/scenes.h"
@@ -13,7 +16,11 @@
 namespace {
 
 using marlin::bench::AnimatedScene;
-using Clock = std::chrono::steady_clock;
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
 
 int FramesFromArgs(int argc, char** argv) {
     return argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
@@ -25,12 +32,12 @@ double Measure(AnimatedScene& scene, int frames, int width, int height, Draw dra
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     scene.animate(scene, 0);
     draw(scene, target);  // warm-up: first-use work is not what is measured
-    const auto start = Clock::now();
+    const double start = ThreadSeconds();
     for (int f = 1; f <= frames; ++f) {
         scene.animate(scene, f);
         draw(scene, target);
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = ThreadSeconds() - start;
     cairo_surface_destroy(target);
     return frames / seconds;
 }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
 #include "swf/render/fill_paint.h"
 #include "swf/render/shape_geometry.h"
+#include "swf/render/stage_snapshot.h"
 
 namespace marlin::swf {
 
@@ -61,6 +63,7 @@ cairo_line_join_t CairoJoin(JoinStyle join) {
 struct RendererCaches {
     std::unordered_map<std::uint16_t, CachedShape> shapes;
     FillPaint paint;
+    StageSnapshot snapshot;
 
     const ShapeGeometry* Geometry(const Movie& movie, std::uint16_t id) {
         auto found = movie.dictionary.find(id);
@@ -95,6 +98,10 @@ class FrameDrawer {
 
     void SetVisibleBox(const Box& box) { visible_ = box; }
     void DrawList(const DisplayList& list, const Matrix& m, const ColorTransform& cx, int nesting);
+    // The stage's own list: the first `skip` objects are already in the
+    // picture; `atKeep` runs once the first `keepAfter` objects are drawn.
+    void DrawStage(const DisplayList& list, const Matrix& m, std::size_t skip,
+                   std::size_t keepAfter, const std::function<void()>& atKeep);
 
   private:
     struct ActiveMask {
@@ -315,6 +322,36 @@ void FrameDrawer::DrawList(const DisplayList& list, const Matrix& m, const Color
     }
 }
 
+void FrameDrawer::DrawStage(const DisplayList& list, const Matrix& m, std::size_t skip,
+                            std::size_t keepAfter, const std::function<void()>& atKeep) {
+    // The kept objects are shapes below any mask, so skipping them leaves
+    // no mask half-applied.
+    std::vector<ActiveMask> masks;
+    std::size_t index = 0;
+    for (const auto& [depth, obj] : list) {
+        if (index == keepAfter && keepAfter > 0) {
+            atKeep();
+        }
+        if (index++ < skip) {
+            continue;
+        }
+        EndMasksBefore(masks, depth);
+        if (obj.clipDepth > 0) {
+            PushMask(masks, obj, m);
+            continue;
+        }
+        if (!visible_.Empty()) {
+            DrawObject(obj, m, ColorTransform{}, 0);
+        }
+    }
+    while (!masks.empty()) {
+        PopMask(masks);
+    }
+    if (index == keepAfter && keepAfter > 0) {
+        atKeep();
+    }
+}
+
 void FrameDrawer::DrawObject(const DisplayObject& obj, const Matrix& parent,
                              const ColorTransform& parentCx, int nesting) {
     const Matrix m = Multiply(parent, obj.matrix);
@@ -341,7 +378,41 @@ CairoRenderer::~CairoRenderer() = default;
 void CairoRenderer::Reset() {
     caches_->paint.Clear();
     caches_->shapes.clear();
+    caches_->snapshot.Clear();
 }
+
+namespace {
+
+// The stage's lowest objects that show shapes, up to the first sprite or
+// mask; none when together they cover too little of the picture for a
+// copy of the whole picture to be the cheaper way of drawing them.
+std::vector<StaticObjectKey> LowestShapes(const Movie& movie, const DisplayList& stage,
+                                          RendererCaches& caches, const Matrix& root,
+                                          double targetArea) {
+    std::vector<StaticObjectKey> keys;
+    double area = 0;
+    for (const auto& [depth, obj] : stage) {
+        if (obj.clipDepth > 0) {
+            break;
+        }
+        const ShapeGeometry* geo = caches.Geometry(movie, obj.characterId);
+        if (geo == nullptr) {
+            break;
+        }
+        const Box box = TransformBox(Multiply(root, obj.matrix), geo->bounds);
+        if (!box.Empty()) {
+            area += (box.xMax - box.xMin) * (box.yMax - box.yMin);
+        }
+        keys.push_back(StaticObjectKey{depth, obj.characterId, obj.matrix, obj.colorTransform,
+                                       obj.ratio, obj.blendMode});
+    }
+    if (area < targetArea / 4) {
+        keys.clear();
+    }
+    return keys;
+}
+
+}  // namespace
 
 void CairoRenderer::RenderFrame(const Movie& movie, const DisplayList& stage, Rgba background,
                                 cairo_surface_t* target) {
@@ -354,30 +425,43 @@ void CairoRenderer::RenderFrame(const Movie& movie, const DisplayList& stage, Rg
     if (width <= 0 || height <= 0) {
         return;
     }
-    cairo_t* cr = cairo_create(target);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, background.r / 255.0, background.g / 255.0, background.b / 255.0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-
     const double stageW = (static_cast<double>(movie.frameSize.xMax) - movie.frameSize.xMin) / 20.0;
     const double stageH = (static_cast<double>(movie.frameSize.yMax) - movie.frameSize.yMin) / 20.0;
-    if (stageW > 0 && stageH > 0) {
-        // "Show all": the whole stage, aspect kept, centred.
-        const double scale = std::min(width / stageW, height / stageH);
-        const double offsetX = (width - stageW * scale) / 2.0;
-        const double offsetY = (height - stageH * scale) / 2.0;
-        Matrix root;
-        root.a = root.d = scale / 20.0;
-        root.tx = offsetX - movie.frameSize.xMin * scale / 20.0;
-        root.ty = offsetY - movie.frameSize.yMin * scale / 20.0;
+    // "Show all": the whole stage, aspect kept, centred.
+    const double scale = stageW > 0 && stageH > 0 ? std::min(width / stageW, height / stageH) : 0;
+    const double offsetX = (width - stageW * scale) / 2.0;
+    const double offsetY = (height - stageH * scale) / 2.0;
+    Matrix root;
+    root.a = root.d = scale / 20.0;
+    root.tx = offsetX - movie.frameSize.xMin * scale / 20.0;
+    root.ty = offsetY - movie.frameSize.yMin * scale / 20.0;
+
+    StageSnapshot& snapshot = caches_->snapshot;
+    const StageSnapshot::Setting setting{&movie, background, width, height,
+                                         cairo_image_surface_get_format(target)};
+    const std::vector<StaticObjectKey> lowest =
+        scale > 0 ? LowestShapes(movie, stage, *caches_, root, static_cast<double>(width) * height)
+                  : std::vector<StaticObjectKey>{};
+    const std::size_t restored = snapshot.Restore(setting, lowest, target);
+    const std::size_t keepAfter = snapshot.WorthKeeping(lowest, restored);
+
+    cairo_t* cr = cairo_create(target);
+    if (restored == 0) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr, background.r / 255.0, background.g / 255.0, background.b / 255.0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
+    if (scale > 0) {
         cairo_rectangle(cr, offsetX, offsetY, stageW * scale, stageH * scale);
         cairo_clip(cr);
         FrameDrawer drawer(cr, movie, *caches_, scale);
         drawer.SetVisibleBox(
             Box{offsetX, offsetY, offsetX + stageW * scale, offsetY + stageH * scale});
-        drawer.DrawList(stage, root, ColorTransform{}, 0);
+        drawer.DrawStage(stage, root, restored, keepAfter,
+                         [&] { snapshot.Keep(setting, lowest, keepAfter, target); });
     }
+    snapshot.EndFrame(lowest);
     cairo_destroy(cr);
     cairo_surface_flush(target);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "tests/support/image_compare.h"
 #include "tests/swf_render/scene_builder.h"
 
 namespace marlin::swf::test {
@@ -419,6 +420,45 @@ TEST(RenderProbe, RendererDoesNotReuseAnotherMoviesShapes) {
     EXPECT_TRUE(Is(a.At(25, 25), kRed));
     EXPECT_TRUE(Is(b.At(25, 25), kWhite));
     EXPECT_TRUE(Is(b.At(75, 75), kBlue));
+}
+
+}  // namespace
+}  // namespace marlin::swf::test
+
+namespace marlin::swf::test {
+namespace {
+
+TEST(RenderFrames, KeptBackgroundGivesTheSamePictureAsDrawingAfresh) {
+    // A still background under a moving square; in frame 3 the background
+    // itself changes colour, in frame 4 a new object joins it underneath.
+    // Each frame from one renderer must equal the frame drawn from nothing.
+    Scene scene(100, 100);
+    scene.Add(RectShape(1, 0, 0, 2000, 2000,
+                        GradientFill(FillType::LinearGradient, GradientBox(0, 0, 2000, 2000),
+                                     {{0, kBlue}, {255, kWhite}})));
+    scene.Add(RectShape(2, 0, 0, 300, 300, Solid(kRed)));
+    scene.Add(RectShape(3, 1500, 1500, 400, 400, Solid(kGreen)));
+    scene.Place(1, 1);
+    DisplayObject& square = scene.Place(5, 2);
+    CairoRenderer renderer;
+    for (int frame = 0; frame < 6; ++frame) {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame);
+        square.matrix = Translate(200.0 * frame, 100.0 * frame);
+        if (frame == 3) {
+            scene.stage[1].colorTransform.gMult = 0;
+        }
+        if (frame == 4) {
+            scene.Place(2, 3);
+        }
+        cairo_surface_t* kept = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100);
+        renderer.RenderFrame(scene.movie, scene.stage, Rgba{255, 255, 255, 255}, kept);
+        cairo_surface_t* fresh = Render(scene, 100, 100);
+        const auto result =
+            marlin::test::CompareImages(fresh, kept, marlin::test::ImageTolerance{0, 0});
+        EXPECT_TRUE(result.match) << result.message;
+        cairo_surface_destroy(kept);
+        cairo_surface_destroy(fresh);
+    }
 }
 
 }  // namespace
