@@ -11,7 +11,8 @@ namespace {
 // A sprite may place itself; these bound what a hostile file can make a
 // single tick do.
 constexpr int kMaxNesting = 32;
-constexpr long long kMaxInstancesPerTick = 100000;
+constexpr long long kMaxInstancesPerTick = 20000;
+constexpr long long kMaxLiveInstances = 20000;
 constexpr int kMaxActionListsPerTick = 10000;
 
 template <class... Ts>
@@ -45,7 +46,9 @@ void CopyPlacedFields(const PlaceObject& p, DisplayObject& o) {
 }  // namespace
 
 TimelineRunner::TimelineRunner(std::shared_ptr<const Movie> movie)
-    : movie_(std::move(movie)), root_(std::make_shared<SpriteState>()) {
+    : movie_(std::move(movie)),
+      root_(std::make_shared<SpriteState>()),
+      liveInstances_(std::make_shared<long long>(0)) {
     if (!movie_->timeline.frames.empty()) {
         ApplyFrame(root_, movie_->timeline, 0, true, 0);
     }
@@ -62,10 +65,18 @@ const Timeline* TimelineRunner::SpriteTimeline(std::uint16_t characterId) const 
 void TimelineRunner::StartCharacter(DisplayObject& object, bool live, int nesting) {
     object.sprite.reset();
     const Timeline* timeline = SpriteTimeline(object.characterId);
-    if (!timeline || nesting >= kMaxNesting || ++instancesThisTick_ > kMaxInstancesPerTick) {
+    if (!timeline || nesting >= kMaxNesting || *liveInstances_ >= kMaxLiveInstances ||
+        ++instancesThisTick_ > kMaxInstancesPerTick) {
         return;
     }
-    object.sprite = std::make_shared<SpriteState>();
+    // The count of live instances follows each state to its end, wherever
+    // the last reference to it goes.
+    ++*liveInstances_;
+    object.sprite =
+        std::shared_ptr<SpriteState>(new SpriteState, [live = liveInstances_](SpriteState* state) {
+            --*live;
+            delete state;
+        });
     placedThisTick_.insert(object.sprite.get());
     if (!timeline->frames.empty()) {
         ApplyFrame(object.sprite, *timeline, 0, live, nesting + 1);
@@ -78,9 +89,9 @@ void TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int
     auto it = list.find(p.depth);
     const bool modifies = p.move && it != list.end();
     if (!modifies) {
-        // A new object; PlaceObject (1) and a place without the move flag
-        // take the depth even when something already stands there.
-        if (!p.hasCharacter) {
+        // A new object needs a free depth; a place without the move flag on
+        // an occupied depth leaves what stands there alone.
+        if (!p.hasCharacter || it != list.end()) {
             return;
         }
         DisplayObject object;
@@ -151,10 +162,12 @@ void TimelineRunner::GotoIn(const StatePtr& state, const Timeline& timeline, int
     // the same instance and keeps playing where it was.
     for (auto& [depth, object] : state->displayList) {
         auto old = before.find(depth);
-        if (object.sprite && old != before.end() && old->second.sprite &&
+        if (old != before.end() && old->second.sprite &&
             old->second.characterId == object.characterId &&
             old->second.placedFrame == object.placedFrame) {
-            placedThisTick_.erase(object.sprite.get());
+            if (object.sprite) {
+                placedThisTick_.erase(object.sprite.get());
+            }
             object.sprite = old->second.sprite;
         }
     }

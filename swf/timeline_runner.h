@@ -61,6 +61,7 @@ class TimelineRunner {
     // not advance until the next tick.
     std::unordered_set<const SpriteState*> placedThisTick_;
     long long instancesThisTick_ = 0;
+    std::shared_ptr<long long> liveInstances_;  // sprite instances not yet destroyed
 };
 
 }  // namespace marlin::swf

@@ -80,7 +80,7 @@ TEST(SwfTimeline, PlaceMoveReplaceRemoveFollowTheFormat) {
     w.Remove(2);
     w.Move(9, At(1, 1));  // nothing at depth 9: ignored
     w.ShowFrame();
-    PlaceObject again;  // a new place at an occupied depth takes it over
+    PlaceObject again;  // a new place at an occupied depth is ignored
     again.version = 2;
     again.depth = 1;
     again.hasCharacter = true;
@@ -91,11 +91,8 @@ TEST(SwfTimeline, PlaceMoveReplaceRemoveFollowTheFormat) {
 
     TimelineRunner r(Parse(w));
     const std::vector<std::string> expected = {
-        "1:1@10,20 r+40;2:2@30,40;",
-        "1:1@50,60 r+40;2:2@30,40;",
-        "1:2@50,60 r+40;2:2@30,40;",
-        "1:2@50,60 r+40;",
-        "1:1@0,0;",
+        "1:1@10,20 r+40;2:2@30,40;", "1:1@50,60 r+40;2:2@30,40;", "1:2@50,60 r+40;2:2@30,40;",
+        "1:2@50,60 r+40;",           "1:2@50,60 r+40;",
     };
     for (std::size_t f = 0; f < expected.size(); ++f) {
         EXPECT_EQ(r.CurrentFrame(), static_cast<int>(f));
@@ -291,6 +288,16 @@ TEST(SwfTimeline, SpritePlacedLaterStartsAtItsFirstFrame) {
     EXPECT_EQ(SpriteAt(r, 4).currentFrame, 1);
 }
 
+int CountInstances(const DisplayList& list) {
+    int n = 0;
+    for (const auto& [depth, o] : list) {
+        if (o.sprite) {
+            n += 1 + CountInstances(o.sprite->displayList);
+        }
+    }
+    return n;
+}
+
 TEST(SwfTimeline, HostileTimelinesEndEachTick) {
     MovieWriter w(100, 100);
     // Frames that jump to each other forever, and two sprites that place each
@@ -315,7 +322,9 @@ TEST(SwfTimeline, HostileTimelinesEndEachTick) {
     TimelineRunner r(Parse(w));
     r.Tick();
     r.Tick();
+    r.Tick();
     EXPECT_EQ(r.Stage().size(), 1u);
+    EXPECT_LE(CountInstances(r.Stage()), 20000);
 }
 
 TEST(SwfTimeline, EmptyMovieHasNothingToShow) {
