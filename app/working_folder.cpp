@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -86,10 +87,15 @@ int JoinSharedFolder(const std::string& folder) {
 }  // namespace
 
 std::string SystemTempFolder() {
+    // $TMPDIR when it names a folder, else the system's own; a TMPDIR that
+    // points nowhere should not push the files into the program's folder.
     std::error_code ec;
     std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
     if (ec || temp.empty()) {
-        return {};
+        temp = P_tmpdir;
+        if (!std::filesystem::is_directory(temp, ec)) {
+            return {};
+        }
     }
     return WithTrailingSlash(temp.string());
 }

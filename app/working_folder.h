@@ -10,8 +10,8 @@
 
 namespace marlin {
 
-// The system's temporary folder ($TMPDIR, else /tmp), ending with a
-// separator; empty when there is none.
+// The system's temporary folder ($TMPDIR when that is a folder, else /tmp),
+// ending with a separator; empty when there is none.
 std::string SystemTempFolder();
 
 class WorkingFolder {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "tests/app/temp_folder.h"
@@ -30,6 +31,21 @@ TEST(WorkingFolder, IsAPrivateFolderUnderTheSystemTemp) {
     EXPECT_EQ(folder.Path(), (temp / SharedName()).string() + "/");
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path()));
     EXPECT_EQ(ModeOf(folder.Path()), 0700u);
+}
+
+TEST(WorkingFolder, SystemTempFollowsTmpdirWhileItIsAFolder) {
+    test::TempFolder temp;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string restore = saved != nullptr ? saved : "";
+    ::setenv("TMPDIR", temp.Path().c_str(), 1);
+    EXPECT_EQ(SystemTempFolder(), temp.Path().string() + "/");
+    ::setenv("TMPDIR", (temp / "missing").c_str(), 1);
+    EXPECT_EQ(SystemTempFolder(), "/tmp/");
+    if (saved != nullptr) {
+        ::setenv("TMPDIR", restore.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
 }
 
 TEST(WorkingFolder, WithoutSystemTempUsesTheModuleFolder) {
