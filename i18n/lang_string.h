@@ -21,7 +21,9 @@ std::string GetLangValue(std::string_view section, std::string_view key);
 std::string GetLangControlValue(std::string_view section, std::string_view key);
 
 // The text of a string id: the active pack's "STRING" value when it has one,
-// otherwise the built-in English text; empty for an unknown id.
+// otherwise the built-in English text; empty for an unknown id. A text that
+// is then used as a printf format comes through LoadLangFormat
+// (format_placeholders.h) instead.
 std::string LoadLangString(int id);
 
 }  // namespace marlin
