@@ -25,7 +25,7 @@ constexpr int kInstallationCorruptStringId = 32786;
 // working folder is cleared as at any normal exit. wx calls this from the
 // event loop, not from the signal itself.
 void CloseMainWindowOnSignal(int /*signal*/) {
-    if (wxWindow* top = wxGetApp().GetTopWindow()) {
+    if (wxWindow* top = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr) {
         top->Close();
     }
 }
