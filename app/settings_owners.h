@@ -1,10 +1,11 @@
 #pragma once
 // Where each persisted value lives while the program runs. The recording
 // values are process-wide atomics (RecordSettings); the language choice is
-// the text lookup's process-wide state (i18n/language_state.h). The values that belong to
-// windows (file browser, output options panel, main window) wait here from
-// start-up until their window reads them in its initialisation, and the
-// window puts its current value back here before the settings are saved.
+// the text lookup's process-wide state (i18n/language_state.h). The values
+// that belong to windows (file browser, output options panel, main window)
+// wait here from start-up until their window reads them in its
+// initialisation, and the window puts its current value back here before the
+// settings are saved.
 // Everything here is touched only by the user-interface thread.
 #include <string>
 
