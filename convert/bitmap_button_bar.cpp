@@ -81,7 +81,7 @@ void CBitmapButtonBar::UpdateToolTip() {
 }
 
 void CBitmapButtonBar::UpdateCapture() {
-    if (state_.Capturing() && !HasCapture()) {
+    if (state_.Capturing() && !HasCapture() && IsShownOnScreen()) {
         CaptureMouse();
     } else if (!state_.Capturing() && HasCapture()) {
         ReleaseMouse();

@@ -87,7 +87,4 @@ class ChildProcess {
 // on PATH; any other name on PATH. Empty when not found.
 std::string ResolveProgramPath(const std::string& name);
 
-// The folder of the running executable.
-std::string ExecutableFolder();
-
 }  // namespace marlin

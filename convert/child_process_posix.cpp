@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/shell_paths.h"
 #include "convert/child_process.h"
 #include "convert/encoder_program.h"
 
@@ -249,12 +250,6 @@ ChildExit ChildProcess::Exit() {
     return exit_;
 }
 
-std::string ExecutableFolder() {
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : self.parent_path().string();
-}
-
 std::string ResolveProgramPath(const std::string& name) {
     if (name.empty()) {
         return {};
@@ -263,7 +258,7 @@ std::string ResolveProgramPath(const std::string& name) {
         return name;
     }
     if (name == EncoderProgramName()) {
-        return FindEncoderProgram(ExecutableFolder());
+        return FindEncoderProgram(GetModuleFolder());
     }
     return FindOnPath(name);
 }

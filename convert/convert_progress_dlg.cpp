@@ -118,8 +118,8 @@ CConvertProgressDlg::~CConvertProgressDlg() {
     if (worker_.joinable()) {
         runner_.Close();  // never leave an encoder behind a window that is gone
         worker_.join();
+        runner_.SetNotifyWindow(nullptr);
     }
-    runner_.SetNotifyWindow(nullptr);
 }
 
 void CConvertProgressDlg::OnInitDialog(wxInitDialogEvent& event) {
