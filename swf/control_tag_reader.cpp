@@ -131,10 +131,11 @@ PlaceObject ReadPlaceObject3(ByteReader& in) {
     if (p.hasFilters) {
         std::size_t length = 0;
         if (!MeasureFilterList(in, length)) {
-            // Without the list's length nothing after it can be found.
+            // Without the list's length nothing after it can be found; the
+            // object is still placed with what came before.
             p.hasFilters = false;
             p.hasBlendMode = false;
-            in.Skip(in.Remaining() + 1);
+            in.Skip(in.Remaining());
             return p;
         }
         p.filterBytes.assign(in.Here(), in.Here() + length);

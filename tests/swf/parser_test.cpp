@@ -437,6 +437,31 @@ TEST(SwfParser, DamagedTagsBecomeIssuesAndTheRestIsRead) {
     }
 }
 
+TEST(SwfParser, UnknownFilterKeepsThePlaceWithoutFilters) {
+    MovieWriter w(100, 100);
+    PlaceObject p;
+    p.version = 3;
+    p.depth = 4;
+    p.hasCharacter = true;
+    p.characterId = 3;
+    p.hasMatrix = true;
+    p.matrix.tx = 60;
+    p.hasFilters = true;
+    p.filterBytes = {1, 99, 1, 2, 3};  // filter id 99 does not exist
+    p.hasBlendMode = true;
+    p.blendMode = 3;
+    w.Add(p);
+    w.ShowFrame();
+    auto movie = MustParse(w.Finish());
+    ASSERT_TRUE(movie);
+    ASSERT_EQ(movie->timeline.frames.at(0).tags.size(), 1u);
+    const auto& got = std::get<PlaceObject>(movie->timeline.frames[0].tags[0]);
+    EXPECT_EQ(got.characterId, 3);
+    EXPECT_DOUBLE_EQ(got.matrix.tx, 60);
+    EXPECT_FALSE(got.hasFilters);
+    EXPECT_FALSE(got.hasBlendMode);
+}
+
 TEST(SwfParser, IssueOffsetPointsAtTheDamagedTag) {
     const auto file = MovieWithTags(Cat({kRemove5, TagHeader(26, 2), {0x06, 1}, kShowFrame, kEnd}));
     ParseOutcome out = ParseMovie(file.data(), file.size());

@@ -159,6 +159,8 @@ TEST(SwfTimeline, FrameActionsOnTheMainTimeline) {
          ActionList().Raw(0x96, {0, 'x', 0}).Raw(0x17).Raw(0x99, {4, 0}).Raw(0x0A).Stop(), 0,
          false},
         {"stop then play", ActionList().Stop().Play(), 0, true},
+        {"a goto cut short is dropped, the rest runs", ActionList().Raw(0x81, {2}).Stop(), 0,
+         false},
     };
     for (const ActionCase& c : cases) {
         SCOPED_TRACE(c.name);
