@@ -68,7 +68,14 @@ std::set<int> StringIdsUsedInCode() {
         R"((?:LoadLangString|BuiltinString)\s*\(\s*(?:[\w]+::)*(k[A-Z]\w*|[A-Z][A-Z0-9_]+|\d+)\s*\))");
     std::set<int> ids;
     std::set<std::string> names;
+    // The regular expressions only run over files that can match (speed).
+    auto mentions = [](const std::string& text, std::string_view word) {
+        return text.find(word) != std::string::npos;
+    };
     for (const std::string& text : sources) {
+        if (!mentions(text, "LoadLangString") && !mentions(text, "BuiltinString")) {
+            continue;
+        }
         for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m) {
             std::string arg = (*m)[1];
             if (std::isdigit(static_cast<unsigned char>(arg[0]))) {
@@ -82,6 +89,9 @@ std::set<int> StringIdsUsedInCode() {
     // such as kCancelCaptionStringId; every constant so named counts.
     const std::regex namedId(R"(\bk\w*(?:String|Text)\w*Id\s*=\s*(\d+))");
     for (const std::string& text : sources) {
+        if (!mentions(text, "StringId") && !mentions(text, "TextId")) {
+            continue;
+        }
         for (std::sregex_iterator m(text.begin(), text.end(), namedId), end; m != end; ++m) {
             ids.insert(std::stoi((*m)[1]));
         }
@@ -90,7 +100,7 @@ std::set<int> StringIdsUsedInCode() {
         const std::regex definition("\\b" + name + R"(\s*(?:=|\{)\s*(\d+))");
         for (const std::string& text : sources) {
             std::smatch m;
-            if (std::regex_search(text, m, definition)) {
+            if (mentions(text, name) && std::regex_search(text, m, definition)) {
                 ids.insert(std::stoi(m[1]));
                 break;
             }
