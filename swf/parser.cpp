@@ -7,6 +7,7 @@
 #include "swf/byte_reader.h"
 #include "swf/control_tag_reader.h"
 #include "swf/decompress.h"
+#include "swf/model_budget.h"
 #include "swf/shape_reader.h"
 
 namespace marlin::swf {
@@ -15,6 +16,8 @@ namespace {
 
 // Sprites may nest; a file that nests deeper than any tool would is hostile.
 constexpr int kMaxSpriteNesting = 64;
+// What a dictionary entry costs besides the character: node and pointers.
+constexpr std::size_t kMapNodeBytes = 64;
 
 LoadResult Failure(LoadStatus status, std::string message, std::uint64_t offset = 0) {
     LoadResult r;
@@ -26,7 +29,7 @@ LoadResult Failure(LoadStatus status, std::string message, std::uint64_t offset 
 
 class TagStreamParser {
   public:
-    explicit TagStreamParser(Movie& movie) : movie_(movie) {}
+    TagStreamParser(Movie& movie, std::size_t budget) : movie_(movie), budget_(budget) {}
 
     // Reads tags until End or the end of `in`, filling `timeline`.
     void ParseTimeline(ByteReader& in, Timeline& timeline, int nesting) {
@@ -44,6 +47,9 @@ class TagStreamParser {
                 Issue(code, tagOffset, "tag header cut short");
                 break;
             }
+            if (!budget_.Spend(sizeof(int))) {
+                break;
+            }
             movie_.tagCodes.push_back(code);
             if (length > in.Remaining()) {
                 Issue(code, tagOffset, "tag claims more bytes than the file holds");
@@ -53,6 +59,9 @@ class TagStreamParser {
                 break;
             }
             if (code == kTagShowFrame) {
+                if (!budget_.Spend(sizeof(Frame) + pending.label.size())) {
+                    break;
+                }
                 timeline.frames.push_back(std::move(pending));
                 pending = Frame{};
                 pendingUsed = false;
@@ -64,6 +73,13 @@ class TagStreamParser {
             if (body.Overrun()) {
                 Issue(code, tagOffset, "tag body cut short");
             }
+            if (budget_.Exhausted()) {
+                break;
+            }
+        }
+        if (budget_.Exhausted() && !budgetReported_) {
+            budgetReported_ = true;
+            Issue(-1, in.FileOffset(), "movie too large to keep in memory; the rest was dropped");
         }
         // Control tags with no ShowFrame after them still make up a frame
         // when the timeline would otherwise be empty.
@@ -85,11 +101,17 @@ class TagStreamParser {
         if (body.Overrun()) {
             return false;  // a half-read control tag would place garbage
         }
+        if (!budget_.Spend(sizeof(ControlTag) + body.Position())) {
+            return false;
+        }
         frame.tags.emplace_back(std::move(tag));
         return true;
     }
 
     void Define(std::uint16_t id, Character character) {
+        if (!budget_.Spend(sizeof(Character) + kMapNodeBytes)) {
+            return;
+        }
         // The first definition of an id wins, as later ones would change
         // objects already on stage.
         movie_.dictionary.emplace(id, std::make_shared<const Character>(std::move(character)));
@@ -111,7 +133,7 @@ class TagStreamParser {
                                     : code == kTagDefineShape2 ? 2
                                     : code == kTagDefineShape3 ? 3
                                                                : 4;
-                ShapeDefinition shape = ReadShape(body, version);
+                ShapeDefinition shape = ReadShape(body, version, budget_);
                 const std::uint16_t id = shape.id;
                 Define(id, std::move(shape));
                 return false;
@@ -139,6 +161,9 @@ class TagStreamParser {
             case kTagRemoveObject2:
                 return AddControl(frame, body, ReadRemoveObject(body, true));
             case kTagDoAction: {
+                if (!budget_.Spend(sizeof(ControlTag) + body.Remaining())) {
+                    return false;
+                }
                 DoAction action;
                 action.actions.assign(body.Here(), body.Here() + body.Remaining());
                 frame.tags.emplace_back(std::move(action));
@@ -147,6 +172,9 @@ class TagStreamParser {
             case kTagSetBackgroundColor: {
                 SetBackgroundColor bg{body.Rgb()};
                 if (body.Overrun()) {
+                    return false;
+                }
+                if (!budget_.Spend(sizeof(ControlTag))) {
                     return false;
                 }
                 if (!backgroundSet_ && topLevel) {
@@ -167,12 +195,14 @@ class TagStreamParser {
     }
 
     Movie& movie_;
+    ModelBudget budget_;
+    bool budgetReported_ = false;
     bool backgroundSet_ = false;
 };
 
 }  // namespace
 
-ParseOutcome ParseMovie(const std::uint8_t* data, std::size_t size) {
+ParseOutcome ParseMovie(const std::uint8_t* data, std::size_t size, std::size_t modelBudget) {
     ParseOutcome out;
     if (size < 3 || data[1] != 'W' || data[2] != 'S' ||
         (data[0] != 'F' && data[0] != 'C' && data[0] != 'Z')) {
@@ -224,7 +254,7 @@ ParseOutcome ParseMovie(const std::uint8_t* data, std::size_t size) {
                              8 + bodySize);
         return out;
     }
-    TagStreamParser(*movie).ParseTimeline(in, movie->timeline, 0);
+    TagStreamParser(*movie, modelBudget).ParseTimeline(in, movie->timeline, 0);
     out.movie = std::move(movie);
     return out;
 }

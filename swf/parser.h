@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "swf/model_budget.h"
 #include "swf/movie.h"
 #include "swf/player.h"
 
@@ -18,7 +19,10 @@ struct ParseOutcome {
     std::shared_ptr<const Movie> movie;  // null unless result.ok()
 };
 
-ParseOutcome ParseMovie(const std::uint8_t* data, std::size_t size);
+// `modelBudget` bounds the bytes the parsed model may take (see
+// model_budget.h); what does not fit is dropped with an issue.
+ParseOutcome ParseMovie(const std::uint8_t* data, std::size_t size,
+                        std::size_t modelBudget = kMaxModelBytes);
 ParseOutcome ParseMovieFile(const std::string& path);
 
 // Tag codes the parser reads; every other code is skipped.

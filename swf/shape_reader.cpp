@@ -38,25 +38,38 @@ std::uint32_t ReadCount(ByteReader& in, bool extendable) {
     return count;
 }
 
+// What a style costs beyond its own size: its gradient stops.
+std::size_t ExtraCost(const FillStyle& f) {
+    return f.gradient.stops.size() * sizeof(GradientStop);
+}
+std::size_t ExtraCost(const LineStyle& s) {
+    return ExtraCost(s.fill);
+}
+
 template <typename T, typename ReadOne>
-std::vector<T> ReadArray(ByteReader& in, std::uint32_t count, ReadOne readOne) {
+std::vector<T> ReadArray(ByteReader& in, std::uint32_t count, ModelBudget& budget,
+                         ReadOne readOne) {
     std::vector<T> items;
     // Never trust a count beyond what the bytes left could hold.
     items.reserve(std::min<std::size_t>(count, in.Remaining()));
     for (std::uint32_t i = 0; i < count && !in.Overrun(); ++i) {
-        items.push_back(readOne());
+        T item = readOne();
+        if (!budget.Spend(sizeof(T) + ExtraCost(item))) {
+            break;
+        }
+        items.push_back(std::move(item));
     }
     return items;
 }
 
-std::vector<FillStyle> ReadFillArray(ByteReader& in, int version) {
+std::vector<FillStyle> ReadFillArray(ByteReader& in, int version, ModelBudget& budget) {
     const std::uint32_t count = ReadCount(in, version >= 2);
-    return ReadArray<FillStyle>(in, count, [&] { return ReadFillStyle(in, version); });
+    return ReadArray<FillStyle>(in, count, budget, [&] { return ReadFillStyle(in, version); });
 }
 
-std::vector<LineStyle> ReadLineArray(ByteReader& in, int version) {
+std::vector<LineStyle> ReadLineArray(ByteReader& in, int version, ModelBudget& budget) {
     const std::uint32_t count = ReadCount(in, true);
-    return ReadArray<LineStyle>(in, count, [&] { return ReadLineStyle(in, version); });
+    return ReadArray<LineStyle>(in, count, budget, [&] { return ReadLineStyle(in, version); });
 }
 
 }  // namespace
@@ -125,7 +138,7 @@ LineStyle ReadLineStyle(ByteReader& in, int shapeVersion) {
     return s;
 }
 
-ShapeDefinition ReadShape(ByteReader& in, int version) {
+ShapeDefinition ReadShape(ByteReader& in, int version, ModelBudget& budget) {
     ShapeDefinition shape;
     shape.version = version;
     shape.id = in.U16();
@@ -137,14 +150,14 @@ ShapeDefinition ReadShape(ByteReader& in, int version) {
         shape.usesNonScalingStrokes = in.UB(1) != 0;
         shape.usesScalingStrokes = in.UB(1) != 0;
     }
-    shape.fills = ReadFillArray(in, version);
-    shape.lines = ReadLineArray(in, version);
+    shape.fills = ReadFillArray(in, version, budget);
+    shape.lines = ReadLineArray(in, version, budget);
     in.Align();
     int fillBits = static_cast<int>(in.UB(4));
     int lineBits = static_cast<int>(in.UB(4));
     // Reads past the end yield zero bits, which spell the end record, so a
     // truncated shape ends by itself; the caller sees the overrun.
-    while (!in.Overrun()) {
+    while (!in.Overrun() && budget.Spend(sizeof(ShapeRecord))) {
         ShapeRecord r;
         if (in.UB(1) == 0) {
             const bool newStyles = in.UB(1) != 0;
@@ -172,8 +185,8 @@ ShapeDefinition ReadShape(ByteReader& in, int version) {
             }
             if (newStyles) {
                 r.hasNewStyles = true;
-                r.newFills = ReadFillArray(in, version);
-                r.newLines = ReadLineArray(in, version);
+                r.newFills = ReadFillArray(in, version, budget);
+                r.newLines = ReadLineArray(in, version, budget);
                 in.Align();
                 fillBits = static_cast<int>(in.UB(4));
                 lineBits = static_cast<int>(in.UB(4));

@@ -2,12 +2,14 @@
 // Reads the body of a DefineShape tag (versions 1 to 4) and the style
 // records shared with other characters.
 #include "swf/byte_reader.h"
+#include "swf/model_budget.h"
 #include "swf/shape.h"
 
 namespace marlin::swf {
 
-// `version` is 1..4; the reader starts at the shape id.
-ShapeDefinition ReadShape(ByteReader& in, int version);
+// `version` is 1..4; the reader starts at the shape id. Reading stops early
+// once `budget` is spent.
+ShapeDefinition ReadShape(ByteReader& in, int version, ModelBudget& budget);
 
 FillStyle ReadFillStyle(ByteReader& in, int shapeVersion);
 LineStyle ReadLineStyle(ByteReader& in, int shapeVersion);

@@ -546,6 +546,45 @@ TEST(SwfParser, CompressedBodyCutShortKeepsWhatArrived) {
     EXPECT_EQ(out.movie->issues.front().tagCode, -1);
 }
 
+TEST(SwfParser, ModelStaysWithinItsMemoryBudget) {
+    constexpr std::size_t kBudget = 1 << 20;
+    MovieWriter frames(100, 100);
+    for (int i = 0; i < 100000; ++i) {
+        frames.ShowFrame();  // 2 bytes in the file, a Frame in the model
+    }
+    ShapeBuilder zigzag;
+    zigzag.SetStyles(0, 0, zigzag.AddLine(writer::SolidLine(20, {})));
+    zigzag.MoveTo(0, 0);
+    for (int i = 0; i < 100000; ++i) {
+        zigzag.LineTo(i % 2 ? 0 : 20, i);
+    }
+    MovieWriter edges(100, 100);
+    const auto id = edges.DefineShape(zigzag.Build());
+    edges.ShowFrame();
+
+    const auto framesFile = frames.Finish(Compression::Zlib);
+    const auto edgesFile = edges.Finish(Compression::Zlib);
+    ParseOutcome cut = ParseMovie(framesFile.data(), framesFile.size(), kBudget);
+    ASSERT_TRUE(cut.result.ok());
+    ASSERT_FALSE(cut.movie->issues.empty());
+    EXPECT_NE(cut.movie->issues.back().message.find("too large"), std::string::npos);
+    EXPECT_GT(cut.movie->timeline.frames.size(), 1000u);
+    EXPECT_LE(cut.movie->timeline.frames.size() * sizeof(Frame), kBudget);
+
+    cut = ParseMovie(edgesFile.data(), edgesFile.size(), kBudget);
+    ASSERT_TRUE(cut.result.ok());
+    ASSERT_FALSE(cut.movie->issues.empty());
+    EXPECT_NE(cut.movie->issues.back().message.find("too large"), std::string::npos);
+    EXPECT_EQ(cut.movie->Find(id), nullptr) << "a shape that does not fit is not kept half";
+
+    // The same movies load whole within the normal budget.
+    ParseOutcome whole = ParseMovie(framesFile.data(), framesFile.size());
+    EXPECT_EQ(whole.movie->timeline.frames.size(), 100000u);
+    whole = ParseMovie(edgesFile.data(), edgesFile.size());
+    ASSERT_NE(whole.movie->Find(id), nullptr);
+    EXPECT_EQ(std::get<ShapeDefinition>(*whole.movie->Find(id)).records.size(), 100001u);
+}
+
 TEST(SwfParser, MissingFileIsAnError) {
     ParseOutcome out = ParseMovieFile("/nonexistent/folder/movie.swf");
     EXPECT_EQ(out.result.status, LoadStatus::FileNotFound);
