@@ -19,6 +19,9 @@ namespace {
 // this is not drawn further (it cannot come from a sane movie).
 constexpr int kMaxNesting = 64;
 
+// Largest distance, in pixels, between a curve and the chords drawn for it.
+constexpr double kCurveTolerance = 0.25;
+
 struct CachedShape {
     std::shared_ptr<const Character> character;  // keeps the styles alive
     ShapeGeometry geometry;
@@ -446,6 +449,9 @@ void CairoRenderer::RenderFrame(const Movie& movie, const DisplayList& stage, Rg
     const std::size_t keepAfter = snapshot.WorthKeeping(lowest, restored);
 
     cairo_t* cr = cairo_create(target);
+    // Curves become chords at most a quarter pixel off: no visible change,
+    // and far fewer edges for the scan converter than Cairo's default.
+    cairo_set_tolerance(cr, kCurveTolerance);
     if (restored == 0) {
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgb(cr, background.r / 255.0, background.g / 255.0, background.b / 255.0);
