@@ -130,8 +130,10 @@ FillPaint::~FillPaint() {
 }
 
 void FillPaint::Clear() {
-    for (auto& [fill, entry] : patterns_) {
-        cairo_pattern_destroy(entry.pattern);
+    for (auto& [fill, entries] : patterns_) {
+        for (Entry& entry : entries) {
+            cairo_pattern_destroy(entry.pattern);
+        }
     }
     patterns_.clear();
 }
@@ -150,20 +152,24 @@ bool FillPaint::SetSource(cairo_t* cr, const FillStyle& fill, const ColorTransfo
         default:
             return false;  // bitmap fills are not drawn yet
     }
-    auto it = patterns_.find(&fill);
-    if (it == patterns_.end() || !(it->second.cx == cx)) {
+    // A few colour transforms per fill are kept: the same gradient often
+    // shows in several tints at once (instances of one sprite).
+    std::vector<Entry>& entries = patterns_[&fill];
+    auto found =
+        std::find_if(entries.begin(), entries.end(), [&cx](const Entry& e) { return e.cx == cx; });
+    if (found == entries.end()) {
         cairo_pattern_t* p = MakeGradient(fill, cx);
         if (p == nullptr) {
             return false;
         }
-        if (it == patterns_.end()) {
-            it = patterns_.emplace(&fill, Entry{cx, p}).first;
-        } else {
-            cairo_pattern_destroy(it->second.pattern);
-            it->second = Entry{cx, p};
+        if (entries.size() >= kTintsPerFill) {
+            cairo_pattern_destroy(entries.front().pattern);
+            entries.erase(entries.begin());
         }
+        entries.push_back(Entry{cx, p});
+        found = entries.end() - 1;
     }
-    cairo_set_source(cr, it->second.pattern);
+    cairo_set_source(cr, found->pattern);
     return true;
 }
 

@@ -39,7 +39,8 @@ class FillPaint {
         ColorTransform cx;
         cairo_pattern_t* pattern = nullptr;
     };
-    std::unordered_map<const FillStyle*, Entry> patterns_;
+    static constexpr std::size_t kTintsPerFill = 8;
+    std::unordered_map<const FillStyle*, std::vector<Entry>> patterns_;
 };
 
 }  // namespace marlin::swf

@@ -326,6 +326,28 @@ TEST(RenderProbe, ColourTransformsMultiplyAddAndNest) {
     EXPECT_TRUE(Near(pic.At(85, 50), 227, 177, 152, 2));
 }
 
+TEST(RenderProbe, ColourTransformTintsGradientStopsPerInstance) {
+    // One gradient shape placed twice: plain, and with red turned to
+    // green. Each instance shows its own colours, in either order.
+    Scene scene(100, 100);
+    scene.Add(RectShape(1, 0, 0, 800, 2000,
+                        GradientFill(FillType::LinearGradient, GradientBox(0, 0, 800, 2000),
+                                     {{0, kRed}, {255, Rgba{255, 0, 0, 255}}})));
+    scene.Place(1, 1);
+    ColorTransform& tint = scene.Place(2, 1, Translate(1000, 0)).colorTransform;
+    tint.rMult = 0;
+    tint.gAdd = 255;
+    scene.Place(3, 1, Translate(500, 0));
+    CairoRenderer renderer;
+    for (int pass = 0; pass < 2; ++pass) {
+        Picture pic(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100));
+        renderer.RenderFrame(scene.movie, scene.stage, kWhite, pic.surface);
+        EXPECT_TRUE(Is(pic.At(10, 50), kRed));
+        EXPECT_TRUE(Is(pic.At(85, 50), kGreen));
+        EXPECT_TRUE(Is(pic.At(40, 50), kRed));
+    }
+}
+
 TEST(RenderProbe, NestedSpriteMatricesCompose) {
     Scene scene(100, 100);
     scene.Add(RectShape(1, 0, 0, 200, 200, Solid(kRed)));  // 10 x 10 px
