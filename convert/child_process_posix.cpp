@@ -236,7 +236,10 @@ void ChildProcess::Terminate() {
             // Not yet collected, so the number is still ours to signal.
             ::kill(pid_, SIGKILL);
             ReapLocked(true);
-            exit_.kind = ChildExit::Kind::KilledByUs;
+            // A child that was already on its way out keeps its own status.
+            if (exit_.kind == ChildExit::Kind::Crashed && exit_.code == SIGKILL) {
+                exit_.kind = ChildExit::Kind::KilledByUs;
+            }
         }
     }
     CloseFd(pidFd_);

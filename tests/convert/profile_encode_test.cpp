@@ -61,7 +61,8 @@ TEST(ProfileEncodeTest, EveryProfileConvertsARecordedPair) {
         ConversionParams params = DefaultsOf(e.index, folder + "/out");
         std::string output = MakeOutputName(params.outputFolder, "movie", params.extension);
         ChildExit exit = RunEncoder(runner, PrepareEncoderCommand(params, base, output));
-        ASSERT_TRUE(exit.Succeeded()) << "exit " << exit.code;
+        ASSERT_TRUE(exit.Succeeded())
+            << "kind " << static_cast<int>(exit.kind) << " code " << exit.code;
         ASSERT_EQ(FinishOutput(false, exit, params, output), ConversionOutcome::Succeeded);
 
         std::string probe =
