@@ -12,7 +12,11 @@ namespace {
 // single tick do.
 constexpr int kMaxNesting = 32;
 constexpr long long kMaxInstancesPerTick = 20000;
-constexpr long long kMaxLiveInstances = 20000;
+// Objects on all display lists plus sprite instances; far above what any
+// real movie shows at once.
+constexpr long long kMaxLiveUnits = 200000;
+// Control tags applied in one tick, replays of jumps included.
+constexpr long long kMaxTagsPerTick = 2000000;
 constexpr int kMaxActionListsPerTick = 10000;
 
 template <class... Ts>
@@ -48,7 +52,7 @@ void CopyPlacedFields(const PlaceObject& p, DisplayObject& o) {
 TimelineRunner::TimelineRunner(std::shared_ptr<const Movie> movie)
     : movie_(std::move(movie)),
       root_(std::make_shared<SpriteState>()),
-      liveInstances_(std::make_shared<long long>(0)) {
+      liveUnits_(std::make_shared<long long>(0)) {
     if (!movie_->timeline.frames.empty()) {
         ApplyFrame(root_, movie_->timeline, 0, true, 0);
     }
@@ -65,16 +69,16 @@ const Timeline* TimelineRunner::SpriteTimeline(std::uint16_t characterId) const 
 void TimelineRunner::StartCharacter(DisplayObject& object, bool live, int nesting) {
     object.sprite.reset();
     const Timeline* timeline = SpriteTimeline(object.characterId);
-    if (!timeline || nesting >= kMaxNesting || *liveInstances_ >= kMaxLiveInstances ||
+    if (!timeline || nesting >= kMaxNesting || *liveUnits_ >= kMaxLiveUnits ||
         ++instancesThisTick_ > kMaxInstancesPerTick) {
         return;
     }
-    // The count of live instances follows each state to its end, wherever
-    // the last reference to it goes.
-    ++*liveInstances_;
+    // The count follows each state to its end, wherever the last reference
+    // to it goes; the objects still on its list go with it.
+    ++*liveUnits_;
     object.sprite =
-        std::shared_ptr<SpriteState>(new SpriteState, [live = liveInstances_](SpriteState* state) {
-            --*live;
+        std::shared_ptr<SpriteState>(new SpriteState, [live = liveUnits_](SpriteState* state) {
+            *live -= 1 + static_cast<long long>(state->displayList.size());
             delete state;
         });
     placedThisTick_.insert(object.sprite.get());
@@ -91,9 +95,10 @@ void TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int
     if (!modifies) {
         // A new object needs a free depth; a place without the move flag on
         // an occupied depth leaves what stands there alone.
-        if (!p.hasCharacter || it != list.end()) {
+        if (!p.hasCharacter || it != list.end() || *liveUnits_ >= kMaxLiveUnits) {
             return;
         }
+        ++*liveUnits_;
         DisplayObject object;
         object.depth = p.depth;
         object.characterId = p.characterId;
@@ -115,9 +120,14 @@ void TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int
 void TimelineRunner::ApplyFrame(const StatePtr& state, const Timeline& timeline, int frame,
                                 bool live, int nesting) {
     for (const ControlTag& tag : timeline.frames[frame].tags) {
+        if (++tagsThisTick_ > kMaxTagsPerTick) {
+            return;
+        }
         std::visit(Overloaded{
                        [&](const PlaceObject& p) { ApplyPlace(state, p, frame, live, nesting); },
-                       [&](const RemoveObject& r) { state->displayList.erase(r.depth); },
+                       [&](const RemoveObject& r) {
+                           *liveUnits_ -= static_cast<long long>(state->displayList.erase(r.depth));
+                       },
                        [&](const DoAction& a) {
                            if (live) {
                                due_.push_back(DueActions{state, &timeline, &a.actions, nesting});
@@ -153,6 +163,12 @@ void TimelineRunner::GotoIn(const StatePtr& state, const Timeline& timeline, int
     // back means building the list again from the first frame.
     DisplayList before = std::move(state->displayList);
     state->displayList.clear();
+    // The old objects leave the count when `before` goes, at the end.
+    struct Uncount {
+        long long& live;
+        const DisplayList& list;
+        ~Uncount() { live -= static_cast<long long>(list.size()); }
+    } uncount{*liveUnits_, before};
     for (int f = 0; f < target; ++f) {
         ApplyFrame(state, timeline, f, false, nesting);
     }
@@ -237,6 +253,7 @@ void TimelineRunner::RunDueActions() {
 void TimelineRunner::Tick() {
     placedThisTick_.clear();
     instancesThisTick_ = 0;
+    tagsThisTick_ = 0;
     Advance(root_, movie_->timeline, 0);
     RunDueActions();
 }
@@ -244,6 +261,7 @@ void TimelineRunner::Tick() {
 void TimelineRunner::GotoFrame(int frame) {
     placedThisTick_.clear();
     instancesThisTick_ = 0;
+    tagsThisTick_ = 0;
     GotoIn(root_, movie_->timeline, frame, 0);
     RunDueActions();
 }

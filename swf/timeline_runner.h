@@ -61,7 +61,10 @@ class TimelineRunner {
     // not advance until the next tick.
     std::unordered_set<const SpriteState*> placedThisTick_;
     long long instancesThisTick_ = 0;
-    std::shared_ptr<long long> liveInstances_;  // sprite instances not yet destroyed
+    long long tagsThisTick_ = 0;
+    // Sprite instances not yet destroyed plus the objects on every list;
+    // shared with the instances, which may outlive the runner.
+    std::shared_ptr<long long> liveUnits_;
 };
 
 }  // namespace marlin::swf

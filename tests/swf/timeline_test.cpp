@@ -290,11 +290,13 @@ TEST(SwfTimeline, SpritePlacedLaterStartsAtItsFirstFrame) {
     EXPECT_EQ(SpriteAt(r, 4).currentFrame, 1);
 }
 
-int CountInstances(const DisplayList& list) {
-    int n = 0;
+// Objects on every list of the tree, sprite instances counted with them.
+long CountObjects(const DisplayList& list) {
+    long n = 0;
     for (const auto& [depth, o] : list) {
+        n += 1;
         if (o.sprite) {
-            n += 1 + CountInstances(o.sprite->displayList);
+            n += CountObjects(o.sprite->displayList);
         }
     }
     return n;
@@ -326,7 +328,37 @@ TEST(SwfTimeline, HostileTimelinesEndEachTick) {
     r.Tick();
     r.Tick();
     EXPECT_EQ(r.Stage().size(), 1u);
-    EXPECT_LE(CountInstances(r.Stage()), 20000);
+    EXPECT_LE(CountObjects(r.Stage()), 2 * 200000);
+}
+
+TEST(SwfTimeline, WideSpriteTreesAreBounded) {
+    // 1000 shapes in a sprite, 100 of those in another, 100 of those on
+    // stage: ten million objects if nothing stopped it.
+    MovieWriter w(100, 100);
+    const auto a = Square(w, {255, 0, 0});
+    TimelineWriter leaf;
+    for (int d = 1; d <= 1000; ++d) {
+        leaf.Place(a, static_cast<std::uint16_t>(d));
+    }
+    leaf.ShowFrame();
+    const auto leafId = w.DefineSprite(leaf);
+    TimelineWriter middle;
+    for (int d = 1; d <= 100; ++d) {
+        middle.Place(leafId, static_cast<std::uint16_t>(d));
+    }
+    middle.ShowFrame();
+    middle.ShowFrame();
+    const auto middleId = w.DefineSprite(middle);
+    for (int d = 1; d <= 100; ++d) {
+        w.Place(middleId, static_cast<std::uint16_t>(d));
+    }
+    w.ShowFrame();
+    TimelineRunner r(Parse(w));
+    r.Tick();
+    r.Tick();
+    const long objects = CountObjects(r.Stage());
+    EXPECT_GT(objects, 1000) << "what fits is still shown";
+    EXPECT_LE(objects, 2 * 200000);
 }
 
 TEST(SwfTimeline, EmptyMovieHasNothingToShow) {
