@@ -22,6 +22,8 @@
 
 namespace marlin::swf::writer {
 
+// "FWS", "CWS" or "ZWS" files; an LZMA file declares at least version 13,
+// the first that may use it.
 enum class Compression { None, Zlib, Lzma };
 
 // Style helpers.
