@@ -14,6 +14,7 @@
 #include "record/compressor_config_dlg.h"
 #include "record/compressor_list.h"
 #include "res/message_box.h"
+#include "res/message_event.h"
 
 namespace marlin {
 namespace {
@@ -31,9 +32,19 @@ CRecordOptionsDlg::CRecordOptionsDlg(wxWindow* parent, RecordSettings& settings,
     frameRateValue = settings_.framesPerSecond.load();
     Build(soundServerReachable);
     TranslateDialog(this, kTemplateId);
-    TranslateOnApplyLanguage(this, kTemplateId);
+    Bind(EVT_MARLIN_MESSAGE, &CRecordOptionsDlg::OnPrivateMessage, this);
     FillCompressorList();
     ShowValues();
+}
+
+void CRecordOptionsDlg::OnPrivateMessage(MarlinMessageEvent& event) {
+    event.Skip();
+    if (event.Message() == WM_APPLY_LANGUAGE) {
+        TranslateDialog(this, kTemplateId);
+        // A pack may name the value labels too; they keep showing values.
+        ShowValues();
+        Refresh();
+    }
 }
 
 void CRecordOptionsDlg::Build(bool soundServerReachable) {

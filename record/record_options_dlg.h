@@ -19,6 +19,7 @@ class wxStaticText;
 
 namespace marlin {
 
+class MarlinMessageEvent;
 struct CompressorInfo;
 
 class CRecordOptionsDlg : public wxPanel {
@@ -66,6 +67,7 @@ class CRecordOptionsDlg : public wxPanel {
     void OnSlider(wxCommandEvent& event);
     void OnUseSourceFps(wxCommandEvent& event);
     void OnVirtualSound(wxCommandEvent& event);
+    void OnPrivateMessage(MarlinMessageEvent& event);
 
     RecordSettings& settings_;
     std::vector<const CompressorInfo*> listed_;

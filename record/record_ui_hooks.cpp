@@ -1,6 +1,7 @@
 #include "record/record_ui_hooks.h"
 
 #include <wx/app.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include "res/message_box.h"
@@ -19,7 +20,11 @@ void OnUiThread(F&& work) {
 }  // namespace
 
 void WxSoundSourceUi::StartVolumeControl() {
-    OnUiThread([] { wxExecute("pavucontrol --tab=2", wxEXEC_ASYNC); });
+    OnUiThread([] {
+        // A desktop without it gets the warning alone, not a second error box.
+        wxLogNull quiet;
+        wxExecute("pavucontrol --tab=2", wxEXEC_ASYNC);
+    });
 }
 
 void WxSoundSourceUi::ShowWarning(const std::string& text) {

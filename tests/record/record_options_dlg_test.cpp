@@ -13,14 +13,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "i18n/lang_string.h"
+#include "i18n/language_state.h"
 #include "record/compressor_config.h"
 #include "record/compressor_config_dlg.h"
 #include "record/compressor_list.h"
 #include "record/fourcc.h"
+#include "record/record_ui_hooks.h"
+#include "res/message_event.h"
 
 namespace marlin {
 namespace {
@@ -168,6 +174,68 @@ TEST_F(RecordOptionsTest, VirtualSoundBoxFollowsTheServerAndTheSetting) {
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_NE(line.find(LoadLangString(32826)), std::string::npos) << line;
+}
+
+TEST_F(RecordOptionsTest, LanguageChangeRetranslatesAndKeepsTheValuesShown) {
+    const std::filesystem::path folder = testing::TempDir() + "record_options_lang";
+    std::filesystem::create_directories(folder / "lang");
+    auto writePack = [&](const std::string& quality) {
+        std::ofstream(folder / "lang" / "lang_tst.ini")
+            << "[DIALOG_IDD_224]\n1072=" << quality << "\n1071=Q\n1075=F/S\n";
+    };
+    writePack("Qualitaet:");
+    const LanguageChoice before = GetLanguageChoice();
+    SetLanguageModuleFolder(folder);
+    SetLanguageChoice({false, "lang_tst.ini"});
+    settings_.quality = 42;
+    CRecordOptionsDlg* panel = Make();
+    auto label = [&](int id) { return std::string(panel->FindWindow(id)->GetLabel().utf8_str()); };
+    EXPECT_EQ(label(CRecordOptionsDlg::kQualityLabelId), "Qualitaet:");
+    EXPECT_EQ(label(CRecordOptionsDlg::kQualityValueId), "42");
+
+    writePack("Quality now:");
+    SendToDescendants(frame_, WM_APPLY_LANGUAGE);
+    EXPECT_EQ(label(CRecordOptionsDlg::kQualityLabelId), "Quality now:");
+    EXPECT_EQ(label(CRecordOptionsDlg::kQualityValueId), "42");
+    EXPECT_EQ(label(CRecordOptionsDlg::kFrameRateValueId), "15 FPS");
+    SetLanguageChoice(before);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(RecordUiHooks, WarningsAndVolumeControlReachTheUserInterfaceThread) {
+    const std::string base = testing::TempDir() + "record_hooks";
+    std::filesystem::create_directories(base);
+    // A stand-in volume control that notes how it was started.
+    const std::string tool = base + "/pavucontrol";
+    std::ofstream(tool) << "#!/bin/sh\necho \"$@\" > " << base << "/started\n";
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (base + ":" + path).c_str(), 1);
+    const std::string log = base + "/messages.log";
+    ::setenv("MARLIN_MESSAGE_LOG", log.c_str(), 1);
+
+    WxSessionUi ui;
+    ASSERT_NE(ui.LoopbackUi(), nullptr);
+    EXPECT_FALSE(SelectLoopbackSource(nullptr, *ui.LoopbackUi()));
+    std::thread([&ui] { ui.ShowMessage(LoadLangString(32841)); }).join();
+    wxTheApp->ProcessPendingEvents();
+    for (int i = 0; i < 200 && !std::filesystem::exists(base + "/started"); ++i) {
+        wxMilliSleep(10);
+    }
+    ::unsetenv("MARLIN_MESSAGE_LOG");
+    ::setenv("PATH", path.c_str(), 1);
+
+    std::ifstream messages(log);
+    std::string first, second;
+    ASSERT_TRUE(std::getline(messages, first));
+    ASSERT_TRUE(std::getline(messages, second));
+    EXPECT_NE(first.find("Stereo Mix"), std::string::npos) << first;
+    EXPECT_NE(second.find(LoadLangString(32841)), std::string::npos) << second;
+    std::ifstream started(base + "/started");
+    std::string arguments;
+    ASSERT_TRUE(std::getline(started, arguments)) << "the volume control was not started";
+    EXPECT_EQ(arguments, "--tab=2");
+    std::filesystem::remove_all(base);
 }
 
 TEST(CompressorConfigDlg, ChoicesBecomeTheStateTheWriterApplies) {
