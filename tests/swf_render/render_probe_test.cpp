@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "tests/support/image_compare.h"
 #include "tests/swf_render/scene_builder.h"
@@ -481,6 +482,51 @@ TEST(RenderFrames, KeptBackgroundGivesTheSamePictureAsDrawingAfresh) {
         cairo_surface_destroy(kept);
         cairo_surface_destroy(fresh);
     }
+}
+
+}  // namespace
+}  // namespace marlin::swf::test
+
+namespace marlin::swf::test {
+namespace {
+
+TEST(RenderHostile, BadGeometryDrawsNothingAndSpoilsNothingAfterIt) {
+    // Objects a damaged or hostile file can produce. None may stop the
+    // ordinary square placed above them from being drawn.
+    Scene scene(100, 100);
+    constexpr std::int32_t kFar = 1 << 29;
+    scene.Add(RectShape(1, -kFar, -kFar, kFar, kFar, Solid(kBlue)));
+    FillStyle flat = GradientFill(FillType::RadialGradient, Matrix{0, 0, 0, 0, 0, 0},
+                                  {{0, kBlue}, {255, kBlue}});
+    scene.Add(RectShape(2, 0, 0, 2000, 2000, flat));
+    ShapeDefinition wide = RectShape(3, 0, 0, 2000, 2000, Solid(kBlue));
+    wide.lines.push_back(Line(65535, kBlue));
+    wide.records.push_back(Styles(0, 0, 1));
+    wide.records.push_back(Edge(kFar, kFar));
+    wide.records.push_back(Styles(7, 9, 4));  // styles that do not exist
+    wide.records.push_back(Edge(-kFar, 0));
+    scene.Add(wide);
+    scene.Add(RectShape(4, 800, 800, 400, 400, Solid(kRed)));
+    scene.AddSprite(10);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    scene.Place(1, 1, ScaleRotate(1e6, 1e6, 33, 0, 0));
+    scene.Place(2, 1, Matrix{0, 0, 0, 0, 0, 0});
+    scene.Place(3, 1, Matrix{nan, 0, 0, 1, 0, 0});
+    scene.Place(4, 1, Matrix{1, 0, 0, 1, inf, 0});
+    scene.Place(5, 2);
+    scene.Place(6, 3, Translate(0, 0)).clipDepth = 6;
+    scene.Place(7, 1, Matrix{nan, nan, nan, nan, nan, nan}).clipDepth = 7;
+    // Sprites nested far deeper than any movie nests them.
+    DisplayObject* sprite = &scene.Place(8, 10, ScaleRotate(1e30, 1e30, 0, 0, 0));
+    for (int level = 0; level < 200; ++level) {
+        sprite = &scene.PlaceIn(*sprite, 1, 10);
+    }
+    scene.Place(20, 4);
+
+    Picture pic(Render(scene, 100, 100));
+    EXPECT_TRUE(Is(pic.At(50, 50), kRed));
 }
 
 }  // namespace
