@@ -14,8 +14,8 @@ namespace marlin::swf::test {
 
 FillStyle Solid(Rgba c);
 FillStyle GradientFill(FillType type, Matrix m, std::vector<GradientStop> stops,
-                   SpreadMode spread = SpreadMode::Pad,
-                   InterpolationMode interpolation = InterpolationMode::Normal);
+                       SpreadMode spread = SpreadMode::Pad,
+                       InterpolationMode interpolation = InterpolationMode::Normal);
 LineStyle Line(std::uint16_t widthTwips, Rgba c);
 
 // A matrix that maps the gradient square onto the box (twips).
