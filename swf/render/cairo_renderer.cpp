@@ -159,8 +159,11 @@ void FrameDrawer::DrawShape(const ShapeGeometry& geo, const Matrix& m, const Col
         return;
     }
     Box device = TransformBox(m, geo.bounds);
-    const double margin =
-        0.5 * geo.widestLine * std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) + 2.0;
+    // Half the widest stroke, scaled or not (no-scale strokes keep their
+    // width on a shrunken shape), and a pixel of anti-aliasing.
+    const double strokeScale =
+        std::max({std::hypot(m.a, m.b), std::hypot(m.c, m.d), stageScale_ / 20.0});
+    const double margin = 0.5 * geo.widestLine * strokeScale + 2.0;
     device.xMin -= margin;
     device.yMin -= margin;
     device.xMax += margin;
