@@ -120,8 +120,22 @@ void RecordingSession::StartPlayback(const MovieToPlay& movie) {
 }
 
 void RecordingSession::BeginRelease() {
-    run_.store(0);
     std::lock_guard<std::mutex> lock(threadsMutex_);
+    StartReleaseLocked();
+}
+
+void RecordingSession::EndPlaybackFromPlayThread(std::uint64_t generation) {
+    std::lock_guard<std::mutex> lock(threadsMutex_);
+    // A thread whose playback was already replaced must not end the new one.
+    if (playGeneration_.load() != generation) {
+        return;
+    }
+    playing_.store(false);
+    StartReleaseLocked();
+}
+
+void RecordingSession::StartReleaseLocked() {
+    run_.store(0);
     const std::uint64_t generation = playGeneration_.load();
     std::thread previous = std::move(releaseThread_);
     releaseThread_ = std::thread([this, generation, previous = std::move(previous)]() mutable {
@@ -266,8 +280,7 @@ void RecordingSession::PlayThreadProc(MovieToPlay movie, std::uint64_t generatio
                 // The recording has ended: so does this playback.
                 ready = false;
                 grabber.Release();
-                playing_.store(false);
-                BeginRelease();
+                EndPlaybackFromPlayThread(generation);
                 continue;
             }
             advance();

@@ -111,6 +111,8 @@ class RecordingSession {
     void PlayThreadProc(MovieToPlay movie, std::uint64_t generation);
     void ReleaseThreadProc(std::uint64_t generation);
     bool ShouldRun(std::uint64_t generation) const;
+    void EndPlaybackFromPlayThread(std::uint64_t generation);
+    void StartReleaseLocked();  // threadsMutex_ held
     void MarkReleased(std::uint64_t generation);
     bool WaitForRelease(std::uint64_t generation, int milliseconds);
     void Publish(const std::uint8_t* bits, std::size_t size, const PlayerRect& rect);
