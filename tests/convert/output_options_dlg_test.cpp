@@ -5,6 +5,7 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -116,6 +117,17 @@ TEST_F(OutputOptionsTest, FolderOfSpacesBecomesTheDefaultAndIsCreated) {
     panel_->ValidateFolder();
     EXPECT_EQ(panel_->OutputFolder(), root_ + "/a-b/c-d");
     EXPECT_TRUE(std::filesystem::is_directory(root_ + "/a-b/c-d"));
+}
+
+TEST_F(OutputOptionsTest, OpenCleansCreatesAndOpensTheFolder) {
+    std::string log = root_ + "/opened.log";
+    ::setenv("MARLIN_SHOW_ITEM_LOG", log.c_str(), 1);
+    panel_->SetOutputFolder(root_ + "/new//videos");
+    panel_->OpenFolder();
+    ::unsetenv("MARLIN_SHOW_ITEM_LOG");
+    EXPECT_EQ(panel_->OutputFolder(), root_ + "/new-/videos");
+    EXPECT_TRUE(std::filesystem::is_directory(root_ + "/new-/videos"));
+    EXPECT_EQ(testing::CommandOutput("cat '" + log + "'"), "open " + root_ + "/new-/videos\n");
 }
 
 TEST(OutputFolderTest, CleansInBothPathStyles) {
