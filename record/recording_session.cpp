@@ -313,8 +313,13 @@ void RecordingSession::PlayThreadProc(MovieToPlay movie, std::uint64_t generatio
         // Ticks missed while late collapse into this one; the pacer repeats
         // the picture for them.
         const int period = pacer->PeriodMs();
-        const std::int64_t now = clock_->NowMs();
-        nextTick = firstTick + ((now - firstTick) / period + 1) * period;
+        const std::int64_t tick = (clock_->NowMs() - firstTick) / period;
+        nextTick = firstTick + (tick + 1) * period;
+        // The pacer reads the tick's place on the timer's grid (the middle of
+        // its period) rather than the moment after the draw: a draw a little
+        // slower than the first one then neither writes a picture twice nor
+        // skips the next, while every missed period still adds a frame.
+        const std::int64_t pacedAt = tick == 0 ? firstTick : nextTick - period + period / 2;
         advance();
         bool failed = false;
         {
@@ -322,7 +327,7 @@ void RecordingSession::PlayThreadProc(MovieToPlay movie, std::uint64_t generatio
             if (writer_) {
                 const auto started = std::chrono::steady_clock::now();
                 grabber.Grab(player);
-                const int frames = pacer->FramesForTick(clock_->NowMs());
+                const int frames = pacer->FramesForTick(pacedAt);
                 for (int i = 0; i < frames && writer_; ++i) {
                     if (Failed(writer_->AppendFrame(grabber.Width(), grabber.Height(),
                                                     grabber.Bits(), grabber.Depth()))) {
@@ -340,7 +345,7 @@ void RecordingSession::PlayThreadProc(MovieToPlay movie, std::uint64_t generatio
                     }
                     framesWritten_.fetch_add(1);
                 }
-                recordedMs_.store(static_cast<std::int32_t>(pacer->RecordedMs()));
+                recordedMs_.store(static_cast<std::int32_t>(clock_->NowMs() - firstTick));
             }
         }
         if (grabber.IsPrepared()) {
