@@ -139,7 +139,7 @@ void CFileBrowserDlg::ApplyColumnTitles() {
     list_->ApplyColumnTitles();
 }
 
-void CFileBrowserDlg::Layout(int treeWidth) {
+void CFileBrowserDlg::PlaceControls(int treeWidth) {
     const wxSize client = GetClientSize();
     tree_->SetSize(0, 0, treeWidth, client.y);
     list_->SetSize(treeWidth + kBarWidth, 0, std::max(0, client.x - treeWidth - kBarWidth),
@@ -148,7 +148,7 @@ void CFileBrowserDlg::Layout(int treeWidth) {
 }
 
 void CFileBrowserDlg::OnSize(wxSizeEvent& event) {
-    Layout(tree_->GetSize().x);
+    PlaceControls(tree_->GetSize().x);
     event.Skip();
 }
 
@@ -161,7 +161,7 @@ void CFileBrowserDlg::OnMessage(MarlinMessageEvent& event) {
     const wxRect screen = GetScreenRect();
     const int x = CSplitterBar::ClampSplitX(static_cast<int>(event.WParam()), screen.GetLeft(),
                                             screen.GetWidth());
-    Layout(x - screen.GetLeft());
+    PlaceControls(x - screen.GetLeft());
 }
 
 }  // namespace marlin

@@ -57,7 +57,7 @@ class CFileBrowserDlg : public wxPanel {
     void OnRowActivated(long row);
     void OnSize(wxSizeEvent& event);
     void OnMessage(MarlinMessageEvent& event);
-    void Layout(int treeWidth);
+    void PlaceControls(int treeWidth);
 
     CTreeFileCtrl* tree_ = nullptr;
     CSwfListCtrl* list_ = nullptr;
