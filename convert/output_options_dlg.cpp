@@ -92,8 +92,9 @@ void COutputOptionsDlg::BuildControls() {
     folderRow->Add(label(labels::kOutputLabel, "Output"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     folderEdit_ = new wxTextCtrl(this, kOutputFolderId);
     folderRow->Add(folderEdit_, 1, wxALIGN_CENTER_VERTICAL);
-    folderRow->Add(new wxButton(this, kBrowseId, "...", wxDefaultPosition, wxSize(28, -1)), 0,
-                   wxLEFT, 2);
+    folderRow->Add(
+        new wxButton(this, kBrowseId, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
+        wxLEFT, 2);
     folderRow->Add(new wxButton(this, kOpenId, "Open"), 0, wxLEFT, 2);
     outputBox->Add(folderRow, 0, wxEXPAND | wxALL, 2);
 
