@@ -71,11 +71,14 @@ CFileBrowserDlg::CFileBrowserDlg(wxWindow* parent, const std::string& initialFol
 }
 
 void CFileBrowserDlg::SetCurrentFolder(const std::string& folder) {
+    // The tree finds the folder, or the nearest ancestor that still exists;
+    // when it finds nothing the saved folder is listed as it is.
     currentFolder_ = folder;
-    tree_->SelectFolderPath(folder);  // lists the folder the tree found
-    if (tree_->GetSelection().IsOk())
-        return;
+    if (tree_->SelectFolderPath(folder).IsOk() && !tree_->SelectedFolderPath().empty())
+        currentFolder_ = WithTrailingSeparator(tree_->SelectedFolderPath());
     list_->FillList(currentFolder_);
+    selectedName_.clear();
+    selectedFile_.clear();
 }
 
 void CFileBrowserDlg::OnTreeSelectionChanged() {

@@ -304,10 +304,16 @@ void CTreeFileCtrl::OnCollapsed(wxTreeEvent& event) {
 }
 
 void CTreeFileCtrl::OnSelectionChanged(wxTreeEvent& event) {
-    const TreeItemInfo* info = InfoOf(event.GetItem());
+    const wxTreeItemId item = event.GetItem();
+    const TreeItemInfo* info = InfoOf(item);
     if (info != nullptr && !info->IsSpecial() && info->kind != Kind::Drive &&
         !PathExists(info->path))
         CallAfter(&CTreeFileCtrl::RemoveSelectedIfStale);
+    // A drive that had no medium gets its button back: choosing it retries.
+    if (info != nullptr && info->kind == Kind::Drive &&
+        (info->driveType == DriveType::Removable || info->driveType == DriveType::CdRom) &&
+        GetChildrenCount(item, false) == 0)
+        SetItemHasChildren(item, true);
     event.Skip();  // the parent sees every selection change after us
 }
 
