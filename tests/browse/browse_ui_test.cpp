@@ -228,6 +228,13 @@ TEST_F(FileBrowserTest, SelectingTheComputerItemEmptiesTheList) {
     EXPECT_EQ(panel->CurrentFolder(), "");
 }
 
+TEST_F(FileBrowserTest, SavedFolderThatIsGoneOpensAtItsNearestAncestor) {
+    auto* other = new CFileBrowserDlg(frame, folder / "gone/deeper/", RootOnly());
+    EXPECT_EQ(other->CurrentFolder(), folder.path() + "/");
+    EXPECT_EQ(other->List()->GetItemCount(), 3);
+    other->Destroy();
+}
+
 TEST_F(FileBrowserTest, FolderDeletedOnDiskDisappearsWhenSelected) {
     CTreeFileCtrl& tree = *panel->Tree();
     fs::create_directory(folder / "gone");
