@@ -105,6 +105,35 @@ class HoldableClock : public SessionClock {
     int waiting_ = 0;
 };
 
+// Time that moves only when the play thread sleeps: each sleep ends on time
+// or late by less than half a period at 15 fps, and one sleep after
+// `stallAt` ends `stallMs` late, like a tick the system delivered late.
+class VirtualClock : public SessionClock {
+  public:
+    std::int64_t NowMs() override { return now_.load(); }
+    void SleepUntilMs(std::int64_t tickMs) override {
+        static constexpr int kLateness[] = {0, 30, 0, 12, 0, 31, 0};
+        std::int64_t until = std::max(now_.load(), tickMs) + kLateness[sleeps_++ % 7];
+        const std::int64_t stallAt = stallAt_.load();
+        if (stallAt != 0 && until >= stallAt) {
+            until += stallMs_;
+            stallAt_.store(0);
+        }
+        now_.store(until);
+        std::this_thread::sleep_for(1ms);  // let the test thread run
+    }
+    void StallOnceAfter(std::int64_t atMs, std::int64_t stallMs) {
+        stallMs_ = stallMs;
+        stallAt_.store(atMs);
+    }
+
+  private:
+    std::atomic<std::int64_t> now_{1000000};
+    std::atomic<std::int64_t> stallAt_{0};
+    std::int64_t stallMs_ = 0;
+    int sleeps_ = 0;
+};
+
 class RecordingSessionTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -181,6 +210,32 @@ TEST_F(RecordingSessionTest, RecordingForTwoSecondsGivesThePairInTheWorkingFolde
     const std::uint32_t data = wav[52] | (wav[53] << 8) | (wav[54] << 16) | (wav[55] << 24);
     EXPECT_EQ(data % kCaptureBlockBytes, 0u);
     EXPECT_GE(data, 12 * kCaptureBlockBytes);  // about 2 s in blocks of 125 ms
+}
+
+TEST_F(RecordingSessionTest, LateTicksRepeatThePictureButJitterDoesNot) {
+    VirtualClock clock;
+    RecordingSession session(
+        TempFolder(), &poster_, settings_, [] { return 0; }, &ui_, &clock);
+    session.StartPlayback(Intro());
+    ASSERT_TRUE(WaitForPicture(session));
+    session.StartRecording();
+    // One sleep about a second in ends 300 ms late: three to five periods of
+    // 66 ms are missed (as the stall falls within a wait) and filled with the
+    // picture of the late tick. The other ticks come up to 31 ms late, which
+    // must not repeat anything.
+    clock.StallOnceAfter(clock.NowMs() + 1000, 300);
+    for (int i = 0; i < 2000 && session.RecordedMilliseconds() < 2000; ++i) {
+        std::this_thread::sleep_for(2ms);
+    }
+    session.StopRecording();
+    ASSERT_TRUE(poster_.WaitFor(WM_PLAYBACK_RELEASED, 1, 5000ms));
+    const std::int64_t repeated = session.RepeatedFrames();
+    EXPECT_GE(repeated, 3);
+    EXPECT_LE(repeated, 5);
+    const int ms = session.RecordedMilliseconds();
+    EXPECT_NEAR(session.FramesWritten(), ms / 66 + 1, 1) << ms << " ms";
+    EXPECT_EQ(std::stoi(test::ProbeStream(session.AviPath(), "nb_read_frames")),
+              session.FramesWritten());
 }
 
 TEST_F(RecordingSessionTest, RecordingStoppedBeforeItsFirstFrameLeavesNoAvi) {
