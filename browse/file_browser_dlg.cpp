@@ -39,10 +39,10 @@ CFileBrowserDlg::CFileBrowserDlg(wxWindow* parent, const std::string& initialFol
         hiddenLabels_[i]->Hide();
     }
 
-    tree_->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) {
-        event.Skip();
-        OnTreeSelectionChanged();
-    });
+    // Bound on the panel: the tree's own handling comes first, then the
+    // notification reaches us.
+    Bind(
+        wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { OnTreeSelectionChanged(); }, kFolderTreeId);
     list_->SetClickHandler([this](long row) { OnRowClicked(row); });
     list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
         if (event.GetIndex() >= 0)
