@@ -133,9 +133,11 @@ void CTreeFileCtrl::SetMountTable(std::shared_ptr<const MountTable> table) {
 void CTreeFileCtrl::UseSystemIcons() {
     const wxSize size(16, 16);
     auto* images = new wxImageList(size.x, size.y, true, kIconCount);
+    // In the order of the Icon enumeration (the art set has no network icon:
+    // network mounts show as disks).
     const wxArtID ids[kIconCount] = {
-        wxART_FOLDER,  wxART_FOLDER_OPEN, wxART_HARDDISK, wxART_REMOVABLE, wxART_CDROM,
-        wxART_GO_HOME, wxART_GO_HOME,     wxART_FOLDER,   wxART_HARDDISK,  wxART_NORMAL_FILE};
+        wxART_FOLDER,   wxART_FOLDER_OPEN, wxART_HARDDISK, wxART_REMOVABLE, wxART_CDROM,
+        wxART_HARDDISK, wxART_GO_HOME,     wxART_FOLDER,   wxART_HARDDISK,  wxART_NORMAL_FILE};
     for (const wxArtID& art : ids) {
         wxBitmap bitmap = wxArtProvider::GetBitmap(art, wxART_OTHER, size);
         if (!bitmap.IsOk())
