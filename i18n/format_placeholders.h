@@ -9,10 +9,10 @@
 
 namespace marlin {
 
-// The conversion specifications of a printf format in order, each as written
-// ("%s", "%-5d", "%lu"); "%%" is none. A "%" that starts no valid
-// specification is returned as the rest of the text from it, so it never
-// matches a well-formed one.
+// The placeholders of a printf format in order, each as written ("%s",
+// "%-5d", "%lu"); "%%" is none. A "%" that starts no valid placeholder is
+// returned as the rest of the text from it, so it never matches a
+// well-formed one.
 std::vector<std::string> FormatPlaceholders(std::string_view format);
 
 // The text of a string id that a caller uses as a printf format: the pack's
