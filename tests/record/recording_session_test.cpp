@@ -285,6 +285,37 @@ TEST_F(RecordingSessionTest, QuickRestartsNeverOverlapAndEachStopIsReported) {
     ASSERT_TRUE(WaitForPicture(session));
 }
 
+TEST_F(RecordingSessionTest, StuckPlayThreadIsReportedInTimeAndNeverOverlapsTheNextOne) {
+    HoldableClock clock;
+    RecordingSession session(
+        TempFolder(), &poster_, settings_, [] { return 0; }, &ui_, &clock);
+    session.StartPlayback(Intro());
+    ASSERT_TRUE(WaitForPicture(session));
+    clock.HoldAndWait();  // the play thread is stuck
+    session.BeginRelease();
+    // The stop is reported after the release wait although nothing was released.
+    ASSERT_TRUE(poster_.WaitFor(WM_PLAYBACK_RELEASED, 1, 4000ms));
+    EXPECT_FALSE(session.WaitReleased(0));
+
+    PublishedFrame before;
+    ASSERT_TRUE(session.CopyLatestFrame(before));
+    session.StartPlayback(Intro());
+    std::this_thread::sleep_for(300ms);
+    PublishedFrame frame;
+    EXPECT_FALSE(session.CopyLatestFrame(frame, before.serial))
+        << "the new playback started while the old one still held its player";
+
+    clock.Release();
+    bool newer = false;
+    for (int i = 0; i < 300 && !newer; ++i) {
+        newer = session.CopyLatestFrame(frame, before.serial);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(newer);
+    EXPECT_TRUE(session.IsRunning());
+    EXPECT_TRUE(session.IsPlaying());
+}
+
 TEST(RecordFrameRate, ChosenOrSourceRateKeptInRange) {
     struct Case {
         bool useSource;
