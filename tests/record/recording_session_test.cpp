@@ -207,7 +207,7 @@ TEST_F(RecordingSessionTest, RecordingForTwoSecondsGivesThePairInTheWorkingFolde
 
     const auto wav = test::ReadFileBytes(session.WavPath());
     ASSERT_GE(wav.size(), 56u) << "the sound server of with-pulse.sh was not reached";
-    const std::uint32_t data = wav[52] | (wav[53] << 8) | (wav[54] << 16) | (wav[55] << 24);
+    const std::uint32_t data = test::Le32At(wav, 52);
     EXPECT_EQ(data % kCaptureBlockBytes, 0u);
     EXPECT_GE(data, 12 * kCaptureBlockBytes);  // about 2 s in blocks of 125 ms
 }

@@ -24,11 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::uint32_t Le32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
-           (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
 // Writes `seconds` of a stereo sine tone in the capture format.
 void WriteTone(const std::string& path, double hertz, double seconds) {
     CWaveFileWriter writer;
@@ -107,8 +102,8 @@ TEST(SoundCapture, ToneIntoTheSinkLandsAsWholeBlocksOfThatFrequency) {
 
     const std::vector<std::uint8_t> file = test::ReadFileBytes(path);
     ASSERT_GE(file.size(), 56u);
-    EXPECT_EQ(Le32At(file, 44), 0u) << "the file was finished";
-    const std::uint32_t data = Le32At(file, 52);
+    EXPECT_EQ(test::Le32At(file, 44), 0u) << "the file was finished";
+    const std::uint32_t data = test::Le32At(file, 52);
     EXPECT_EQ(data % kCaptureBlockBytes, 0u);
     EXPECT_GE(data, 8 * kCaptureBlockBytes);
     EXPECT_LE(data, 11 * kCaptureBlockBytes);
@@ -123,6 +118,9 @@ TEST(SoundCapture, RefusedPathsAndAMissingServerFailQuietly) {
     EXPECT_FALSE(StartSoundCapture(""));
     EXPECT_FALSE(StartSoundCapture("/" + std::string(kMaxCapturePath, 'a')));
     EXPECT_FALSE(StartSoundCapture(dir.File("no/such/folder/x.wav")));
+    // A source the server does not have: no device, no file, no thread.
+    EXPECT_FALSE(StartSoundCapture(dir.File("nodevice.wav"), "no_such_output.monitor"));
+    EXPECT_FALSE(fs::exists(dir.File("nodevice.wav")));
 
     const std::string saved = std::getenv("PULSE_SERVER") ? std::getenv("PULSE_SERVER") : "";
     ::setenv("PULSE_SERVER", ("unix:" + dir.File("no-server")).c_str(), 1);

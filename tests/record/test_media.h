@@ -42,4 +42,7 @@ double MeanDifference(const std::vector<std::uint8_t>& dib, int bitsPerPixel,
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& file);
 
+// The little-endian 32-bit number at a byte offset (a RIFF size field).
+std::uint32_t Le32At(const std::vector<std::uint8_t>& bytes, std::size_t at);
+
 }  // namespace marlin::test

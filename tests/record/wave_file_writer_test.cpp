@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/record/test_media.h"
+
 namespace marlin {
 namespace {
-
-std::uint32_t Le32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
-           (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
 
 std::string TagAt(const std::vector<std::uint8_t>& b, std::size_t at) {
     return std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4);
@@ -48,7 +45,7 @@ TEST(WaveFileWriter, EmptyCaptureGivesThe56ByteHeaderWithZeroSizes) {
     ASSERT_EQ(writer.Open(std::make_unique<MemorySink>(&bytes), CaptureWaveFormat()), S_OK);
     // While open the "fact" value says the file is unfinished.
     ASSERT_EQ(bytes.size(), 56u);
-    EXPECT_EQ(Le32At(bytes, 44), 0xFFFFFFFFu);
+    EXPECT_EQ(test::Le32At(bytes, 44), 0xFFFFFFFFu);
     EXPECT_EQ(writer.Close(), S_OK);
     EXPECT_EQ(bytes, ExpectedHeader(0, 0));
 }
@@ -74,8 +71,8 @@ TEST(WaveFileWriter, TenBlocksOnDiskGiveDataAndRiffSizes) {
     ASSERT_EQ(file.size(), 56u + 240000u);
     EXPECT_EQ(std::vector<std::uint8_t>(file.begin(), file.begin() + 56),
               ExpectedHeader(240000, 0));
-    EXPECT_EQ(Le32At(file, 52), 240000u);
-    EXPECT_EQ(Le32At(file, 4), 240048u);
+    EXPECT_EQ(test::Le32At(file, 52), 240000u);
+    EXPECT_EQ(test::Le32At(file, 4), 240048u);
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(std::equal(block.begin(), block.end(), file.begin() + 56 + i * 24000)) << i;
     }
@@ -118,13 +115,13 @@ TEST(WaveFileWriter, NonPcmFormatStoresTheExtendedRecordAndOddDataIsPadded) {
     std::uint32_t written = 0;
     ASSERT_EQ(writer.Write(3, sound, &written), S_OK);
     ASSERT_EQ(writer.Close(), S_OK);
-    EXPECT_EQ(Le32At(bytes, 16), 21u);
+    EXPECT_EQ(test::Le32At(bytes, 16), 21u);
     EXPECT_EQ(bytes[36], 3);  // cbSize
     EXPECT_EQ(TagAt(bytes, 42), "fact");
     EXPECT_EQ(TagAt(bytes, 54), "data");
-    EXPECT_EQ(Le32At(bytes, 58), 3u);
+    EXPECT_EQ(test::Le32At(bytes, 58), 3u);
     ASSERT_EQ(bytes.size(), 62u + 4u);  // 3 sound bytes and one pad byte
-    EXPECT_EQ(Le32At(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(test::Le32At(bytes, 4), bytes.size() - 8);
 }
 
 }  // namespace
