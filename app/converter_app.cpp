@@ -58,7 +58,11 @@ bool CConverterApp::OnInit() {
         QuillbyDocumentsFolder(std::string(wxStandardPaths::Get().GetDocumentsDir().utf8_str()));
     CreateFolderPath(documentsFolder_);
 
-    mainDlg_ = new CMainDlg(nullptr);
+    MainDlgPlaces places;
+    places.moduleFolder = moduleFolder_;
+    places.workingFolder = workingFolder_->Path();
+    places.documentsFolder = documentsFolder_;
+    mainDlg_ = new CMainDlg(nullptr, std::move(places));
     SetTopWindow(mainDlg_);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SetSignalHandler(signal, &CloseMainWindowOnSignal);

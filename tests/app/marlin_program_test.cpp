@@ -57,13 +57,17 @@ fs::path BuiltProgram() {
 class Sandbox {
   public:
     Sandbox() {
-        for (const fs::path& p : {Home(), ConfigHome(), Temp()}) {
+        for (const fs::path& p : {Home(), ConfigHome(), Temp(), Runtime()}) {
             fs::create_directories(p);
         }
+        fs::permissions(Runtime(), fs::perms::owner_all);
     }
     fs::path Home() const { return root_ / "home"; }
     fs::path ConfigHome() const { return root_ / "config"; }
     fs::path Temp() const { return root_ / "tmp"; }
+    // A desktop session's runtime folder; the sound library keeps its
+    // files there rather than in the temporary folder.
+    fs::path Runtime() const { return root_ / "run"; }
     fs::path MessageLog() const { return root_ / "messages.log"; }
     fs::path SettingsFile() const { return ConfigHome() / "Quillby/Marlin.conf"; }
     fs::path WorkingFolder() const { return Temp() / ("QUILMR-" + std::to_string(::getuid())); }
@@ -87,6 +91,7 @@ class Sandbox {
         env["HOME"] = Home().string();
         env["XDG_CONFIG_HOME"] = ConfigHome().string();
         env["TMPDIR"] = Temp().string();
+        env["XDG_RUNTIME_DIR"] = Runtime().string();
         env["MARLIN_MESSAGE_LOG"] = MessageLog().string();
         env["PATH"] = path;
         env["NO_AT_BRIDGE"] = "1";  // no accessibility bus to wait for

@@ -1,0 +1,504 @@
+// The main window with its real panels, the real recording session, the real
+// encoder and a private sound server: a dropped movie is previewed, recorded
+// and converted into the output folder; refusals, restarts, the language
+// switch, the compact skin and dragging. Message boxes and the file manager
+// are recorded to files instead of shown.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/statbox.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "app/main_dlg.h"
+#include "app/settings_owners.h"
+#include "app/shell_launcher.h"
+#include "browse/file_browser_dlg.h"
+#include "browse/swf_list_ctrl.h"
+#include "convert/output_options_dlg.h"
+#include "i18n/language_state.h"
+#include "i18n/menu_command_id.h"
+#include "record/record_options_dlg.h"
+#include "swf/writer/swf_writer.h"
+#include "tests/app/temp_folder.h"
+
+namespace marlin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+fs::path ModuleFolder() {
+    const char* module = std::getenv("MARLIN_MODULE_DIR");
+    return module != nullptr ? fs::path(module) : fs::current_path();
+}
+
+// HOME, the XDG folders, TMPDIR and the two logs point into one scratch
+// folder for the whole program; wx starts once.
+class Environment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        root_ = std::make_unique<test::TempFolder>();
+        for (const char* sub : {"home", "config", "tmp"}) {
+            fs::create_directories(root_->Path() / sub);
+        }
+        ::setenv("HOME", (root_->Path() / "home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root_->Path() / "config").c_str(), 1);
+        ::unsetenv("XDG_DOCUMENTS_DIR");
+        ::setenv("TMPDIR", (root_->Path() / "tmp").c_str(), 1);
+        ::setenv("MARLIN_MESSAGE_LOG", MessageLog().c_str(), 1);
+        ::setenv("MARLIN_SHOW_ITEM_LOG", ShownLog().c_str(), 1);
+        ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        ::setenv("NO_AT_BRIDGE", "1", 1);
+        // The system language must not pick a pack behind the test's back.
+        ::setenv("LC_ALL", "C", 1);
+        SetLanguageModuleFolder(ModuleFolder());
+
+        static char name[] = "main_window_test";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        wxApp::SetInstance(new wxApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display (run under xvfb-run)";
+        wxTheApp->CallOnInit();
+        loop_ = new wxEventLoop;
+        wxEventLoopBase::SetActive(loop_);
+    }
+    void TearDown() override {
+        wxEventLoopBase::SetActive(nullptr);
+        delete loop_;
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+        root_.reset();
+    }
+    static fs::path Root() { return root_->Path(); }
+    static fs::path MessageLog() { return root_->Path() / "messages.log"; }
+    static fs::path ShownLog() { return root_->Path() / "shown.log"; }
+    static wxEventLoop* Loop() { return loop_; }
+
+  private:
+    static inline std::unique_ptr<test::TempFolder> root_;
+    static inline wxEventLoop* loop_ = nullptr;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+// Runs the event loop until `done` holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        while (Environment::Loop()->Pending()) {
+            Environment::Loop()->Dispatch();
+        }
+        wxTheApp->ProcessPendingEvents();
+        if (done()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+void PumpFor(std::chrono::milliseconds time) {
+    PumpUntil([] { return false; }, time);
+}
+
+// A movie of `frames` frames: a box that crosses the stage.
+void WriteMovie(const fs::path& path, int width, int height, int fps, int frames) {
+    using namespace swf::writer;
+    MovieWriter movie(width, height, fps);
+    movie.Background({20, 40, 90});
+    ShapeBuilder box;
+    box.SetStyles(box.AddFill(SolidFill({250, 200, 40})), 0, 0).Rect(0, 0, 60 * 20, 60 * 20);
+    const auto id = movie.DefineShape(box.Build());
+    movie.Place(id, 1);
+    for (int i = 0; i < frames; ++i) {
+        swf::Matrix m;
+        m.tx = (i * (width - 60) / std::max(1, frames - 1)) * 20.0;
+        m.ty = (height / 2 - 30) * 20.0;
+        movie.Move(1, m);
+        movie.ShowFrame();
+    }
+    ASSERT_TRUE(movie.WriteFile(path.string(), Compression::Zlib));
+}
+
+class RecordingLauncher : public ShellLauncher {
+  public:
+    void OpenDocument(const std::string& path) override { calls.push_back("document " + path); }
+    void OpenWebPage(const std::string& url) override { calls.push_back("web " + url); }
+    void OpenFolder(const std::string& folder) override { calls.push_back("folder " + folder); }
+    void OpenSoundSettings() override { calls.push_back("sound"); }
+    std::vector<std::string> calls;
+};
+
+void MouseAt(CMainDlg& dlg, wxEventType type, const wxPoint& point) {
+    wxMouseEvent event(type);
+    event.SetPosition(point);
+    event.SetEventObject(&dlg);
+    dlg.GetEventHandler()->ProcessEvent(event);
+}
+
+void Click(CMainDlg& dlg, SkinElement element) {
+    const wxPoint centre =
+        dlg.ElementRect(element).GetPosition() +
+        wxPoint(dlg.ElementRect(element).width / 2, dlg.ElementRect(element).height / 2);
+    MouseAt(dlg, wxEVT_MOTION, centre);
+    MouseAt(dlg, wxEVT_LEFT_DOWN, centre);
+    MouseAt(dlg, wxEVT_LEFT_UP, centre);
+}
+
+double DurationSeconds(const fs::path& file) {
+    const std::string command =
+        "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    char buffer[64] = {};
+    const bool read = std::fgets(buffer, sizeof buffer, pipe) != nullptr;
+    ::pclose(pipe);
+    return read ? std::atof(buffer) : -1;
+}
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::remove(Environment::MessageLog());
+        fs::remove(Environment::ShownLog());
+        const fs::path base =
+            Environment::Root() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        movies_ = base / "movies";
+        output_ = base / "out";
+        working_ = base / "work";
+        documents_ = base / "documents";
+        for (const fs::path& p : {movies_, output_, working_, documents_}) {
+            fs::create_directories(p);
+        }
+        ShellSettings& shell = ProcessShellSettings();
+        shell = ShellSettings{};
+        shell.lastPath = movies_.string() + "/";
+        shell.outputFolder = output_.string() + "/";
+        SetLanguageChoice(LanguageChoice{true, ""});
+    }
+
+    void Open() {
+        MainDlgPlaces places;
+        places.moduleFolder = ModuleFolder().string();
+        places.workingFolder = working_.string() + "/";
+        places.documentsFolder = documents_.string() + "/";
+        places.launcher = &launcher_;
+        dlg_ = new CMainDlg(nullptr, std::move(places));
+        dlg_->Show();
+        ASSERT_TRUE(PumpUntil([&] { return dlg_->Browser() != nullptr; }));
+    }
+
+    void CloseWindow() {
+        if (dlg_ == nullptr) {
+            return;
+        }
+        dlg_->Close();
+        EXPECT_TRUE(PumpUntil([&] { return dlg_->HasEnded(); })) << "the window did not end";
+        dlg_->Destroy();
+        wxTheApp->ProcessIdle();
+        dlg_ = nullptr;
+    }
+
+    void TearDown() override { CloseWindow(); }
+
+    bool WaitIdle() {
+        return PumpUntil([&] {
+            return !dlg_->IsPlaying() &&
+                   dlg_->StateOf(SkinElement::Record) == PictureState::Disabled;
+        });
+    }
+
+    fs::path movies_;
+    fs::path output_;
+    fs::path working_;
+    fs::path documents_;
+    RecordingLauncher launcher_;
+    CMainDlg* dlg_ = nullptr;
+};
+
+TEST_F(MainWindowTest, DroppedMovieIsPreviewedRecordedAndConvertedIntoTheOutputFolder) {
+    const fs::path movie = movies_ / "boat.swf";
+    WriteMovie(movie, 320, 240, 12, 24);
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return dlg_->IsLogoShown(); })) << "no logo movie";
+    EXPECT_EQ(dlg_->StateOf(SkinElement::Record), PictureState::Disabled);
+    EXPECT_TRUE(dlg_->InfoLines().empty());
+
+    dlg_->OnDropFiles({movie.string()});
+    ASSERT_TRUE(dlg_->IsPlaying());
+    EXPECT_FALSE(dlg_->IsLogoShown());
+    EXPECT_EQ(dlg_->InfoLines(),
+              (std::vector<wxString>{"Frame: 24", "FPS: 12", "Size: 320 x 240"}));
+    EXPECT_EQ(dlg_->ToolTipTextOf(SkinElement::Play), "Stop Playing");
+    EXPECT_EQ(dlg_->StateOf(SkinElement::Record), PictureState::Normal);
+    ASSERT_TRUE(PumpUntil([&] { return dlg_->ShownFrameSerial() > 0; })) << "no movie picture";
+
+    Click(*dlg_, SkinElement::Record);
+    ASSERT_TRUE(dlg_->IsRecording());
+
+    EXPECT_EQ(dlg_->StateOf(SkinElement::RecordFromStart), PictureState::Disabled);
+    EXPECT_EQ(dlg_->ToolTipTextOf(SkinElement::Record), "Stop Recording");
+    PumpFor(2000ms);
+    const std::int32_t recordedMs = dlg_->Session().RecordedMilliseconds();
+    EXPECT_GT(recordedMs, 1500);
+
+    // Stopping runs the conversion window until the encoder is done.
+    Click(*dlg_, SkinElement::Record);
+    EXPECT_FALSE(dlg_->IsRecording());
+    EXPECT_EQ(ReadFile(Environment::MessageLog()), "");
+    ASSERT_EQ(dlg_->LastOutcome(), ConversionOutcome::Succeeded);
+    const fs::path file = fs::path(dlg_->LastOutputPath()).lexically_normal();
+    EXPECT_EQ(file.parent_path(), output_);
+    EXPECT_EQ(file.filename(), "boat" + dlg_->LastConversionParams().extension);
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_GT(fs::file_size(file), 1000u);
+    const double seconds = DurationSeconds(file);
+    EXPECT_GT(seconds, 1.4) << "recorded " << recordedMs << " ms";
+    EXPECT_LT(seconds, 4.0) << "recorded " << recordedMs << " ms";
+    EXPECT_EQ(fs::path(ReadFile(Environment::ShownLog())).lexically_normal(),
+              "show " + file.string() + "\n");
+
+    // The preview ends by itself and the logo returns; it does not resume.
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(dlg_->IsLogoShown());
+    EXPECT_TRUE(dlg_->InfoLines().empty());
+    EXPECT_EQ(dlg_->ToolTipTextOf(SkinElement::Play), "Play Flash File");
+    PumpFor(300ms);
+    EXPECT_FALSE(dlg_->IsPlaying());
+
+    CloseWindow();
+    EXPECT_EQ(ProcessShellSettings().outputFolder, output_.string() + "/");
+    EXPECT_EQ(ProcessShellSettings().lastPath, movies_.string() + "/");
+}
+
+TEST_F(MainWindowTest, RefusesWhatItCannotPlayAndIgnoresEnterEscapeAndDisabledButtons) {
+    const fs::path first = movies_ / "first.swf";
+    const fs::path second = movies_ / "second.swf";
+    WriteMovie(first, 200, 100, 10, 10);
+    WriteMovie(second, 200, 100, 10, 10);
+    fs::copy_file(first, movies_ / "upper.SWF");
+    Open();
+
+    // A pressed disabled REC does nothing, not even move the window.
+    const wxPoint before = dlg_->GetPosition();
+    Click(*dlg_, SkinElement::Record);
+    PumpFor(100ms);
+    EXPECT_FALSE(dlg_->IsRecording());
+    EXPECT_FALSE(dlg_->IsPlaying());
+    EXPECT_EQ(dlg_->GetPosition(), before);
+
+    dlg_->OnDropFiles({(movies_ / "upper.SWF").string()});
+    EXPECT_FALSE(dlg_->IsPlaying());
+    dlg_->OnDropFiles({(movies_ / "notes.txt").string()});
+    EXPECT_FALSE(dlg_->IsPlaying());
+    EXPECT_EQ(ReadFile(Environment::MessageLog()),
+              "Marlin\tInvalid file type.\nMarlin\tInvalid file type.\n");
+
+    // Of several dropped files only the first is taken.
+    dlg_->OnDropFiles({first.string(), second.string(), (movies_ / "upper.SWF").string()});
+    ASSERT_TRUE(dlg_->IsPlaying());
+    EXPECT_EQ(dlg_->Session().TempBasePath(), working_.string() + "/first");
+
+    fs::remove(Environment::MessageLog());
+    dlg_->OnDropFiles({second.string()});
+    EXPECT_EQ(ReadFile(Environment::MessageLog()), "Marlin\tStop playing first, please.\n");
+    EXPECT_EQ(dlg_->Session().TempBasePath(), working_.string() + "/first");
+
+    // Enter and Escape reach a dialog as its OK and Cancel commands.
+    for (int id : {wxID_OK, wxID_CANCEL}) {
+        wxCommandEvent command(wxEVT_BUTTON, id);
+        dlg_->GetEventHandler()->ProcessEvent(command);
+    }
+    PumpFor(100ms);
+    EXPECT_TRUE(dlg_->IsShown());
+    EXPECT_FALSE(dlg_->IsClosing());
+
+    // Play while previewing stops it.
+    Click(*dlg_, SkinElement::Play);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(dlg_->LastOutputPath().empty()) << "nothing was recorded";
+}
+
+TEST_F(MainWindowTest, RecordFromTheBeginningRestartsTheDroppedMovieAndCloseDropsTheRecording) {
+    const fs::path first = movies_ / "first.swf";
+    const fs::path second = movies_ / "second.swf";
+    WriteMovie(first, 200, 100, 10, 40);
+    WriteMovie(second, 200, 100, 10, 40);
+    Open();
+
+    // Double-clicking another file while one is previewed switches to it.
+    dlg_->OnDropFiles({first.string()});
+    ASSERT_TRUE(dlg_->IsPlaying());
+    wxListCtrl* list = dlg_->Browser()->List();
+    long row = -1;
+    for (long i = 0; i < list->GetItemCount(); ++i) {
+        if (list->GetItemText(i) == "second") {
+            row = i;
+        }
+    }
+    ASSERT_GE(row, 0);
+    list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxQueueEvent(dlg_, new MarlinMessageEvent(WM_OPEN_SELECTED_SWF));
+    ASSERT_TRUE(PumpUntil([&] {
+        return dlg_->IsPlaying() && dlg_->Session().TempBasePath() == working_.string() + "/second";
+    }));
+
+    Click(*dlg_, SkinElement::Play);
+    ASSERT_TRUE(WaitIdle());
+
+    // A dropped movie restarts as itself, although another file is selected.
+    dlg_->OnDropFiles({first.string()});
+    ASSERT_TRUE(PumpUntil([&] { return dlg_->ShownFrameSerial() > 0; }));
+    Click(*dlg_, SkinElement::RecordFromStart);
+    ASSERT_TRUE(PumpUntil([&] { return dlg_->IsRecording(); }));
+    EXPECT_EQ(dlg_->Session().TempBasePath(), working_.string() + "/first");
+    EXPECT_EQ(dlg_->StateOf(SkinElement::RecordFromStart), PictureState::Disabled);
+
+    // Double-clicking a file while recording changes nothing.
+    wxQueueEvent(dlg_, new MarlinMessageEvent(WM_OPEN_SELECTED_SWF));
+    PumpFor(500ms);
+    EXPECT_TRUE(dlg_->IsRecording());
+    EXPECT_EQ(dlg_->Session().TempBasePath(), working_.string() + "/first");
+
+    // Closing while recording ends without a conversion.
+    CloseWindow();
+    EXPECT_TRUE(fs::is_empty(output_));
+    EXPECT_EQ(ReadFile(Environment::ShownLog()), "");
+    EXPECT_EQ(ReadFile(Environment::MessageLog()), "");
+}
+
+TEST_F(MainWindowTest, LanguageSwitchRetranslatesEveryWindowAtOnce) {
+    Open();
+    const LanguageTable& languages = dlg_->Languages();
+    int german = 0;
+    int english = 0;
+    for (int id = LanguageTable::kFirstCommandId + 1;
+         id < LanguageTable::kFirstCommandId + languages.Count(); ++id) {
+        if (languages.EntryOf(id)->packFile == "lang_ger.ini") {
+            german = id;
+        }
+        if (languages.EntryOf(id)->packFile == "lang_eng.ini") {
+            english = id;
+        }
+    }
+    ASSERT_NE(german, 0) << "lang_ger.ini is not installed in " << ModuleFolder();
+    ASSERT_NE(english, 0);
+    wxMenu* menu = dlg_->PopupMenuOfButton();
+    wxMenuItem* about = menu->FindItem(WxMenuIdFromCommand(32771));
+    ASSERT_NE(about, nullptr);
+    auto groupLabel = [](wxWindow* panel) {
+        for (wxWindow* child : panel->GetChildren()) {
+            if (child->GetId() == 1000) {
+                return child->GetLabel();
+            }
+        }
+        return wxString();
+    };
+
+    dlg_->RunMenuCommand(german);
+    EXPECT_EQ(groupLabel(dlg_->RecordOptions()), wxString::FromUTF8("Aufnahmeoptionen"));
+    EXPECT_EQ(groupLabel(dlg_->OutputOptions()), "Ausgabeoptionen");
+    EXPECT_EQ(about->GetItemLabelText(), wxString::FromUTF8("Über Marlin"));
+    EXPECT_EQ(dlg_->ToolTipTextOf(SkinElement::Menu), wxString::FromUTF8("Menü"));
+    EXPECT_EQ(dlg_->GetTitle(), "Quillby Marlin Professional");
+    EXPECT_EQ(GetLanguageChoice().languageFile, "lang_ger.ini");
+    EXPECT_FALSE(GetLanguageChoice().autoLanguage);
+    for (int id = LanguageTable::kFirstCommandId;
+         id < LanguageTable::kFirstCommandId + languages.Count(); ++id) {
+        EXPECT_EQ(menu->FindItem(id)->IsChecked(), id == german) << id;
+    }
+
+    dlg_->RunMenuCommand(english);
+    EXPECT_EQ(groupLabel(dlg_->OutputOptions()), "Output Option");
+    EXPECT_EQ(dlg_->GetTitle(), "Quillby Marlin Professional");
+
+    // Auto with no pack for the system language: the built-in texts.
+    dlg_->RunMenuCommand(LanguageTable::kFirstCommandId);
+    EXPECT_TRUE(GetLanguageChoice().autoLanguage);
+    EXPECT_EQ(about->GetItemLabelText(), "About");
+
+    dlg_->RunMenuCommand(german);
+    CloseWindow();
+    EXPECT_EQ(ProcessShellSettings().languageCommandId, german);
+}
+
+TEST_F(MainWindowTest, MenuCommandsReachTheDesktop) {
+    Open();
+    wxMenu* menu = dlg_->PopupMenuOfButton();
+    ASSERT_EQ(menu->GetMenuItemCount(), 9u);
+    EXPECT_FALSE(menu->IsEnabled(WxMenuIdFromCommand(32775))) << "no version check to offer";
+    for (int command : {32772, 32773, 32779, 32780}) {
+        dlg_->RunMenuCommand(command);
+    }
+    ASSERT_EQ(launcher_.calls.size(), 4u);
+    EXPECT_EQ(launcher_.calls[0], "document " + ModuleFolder().string() + "/MarlinPro.html");
+    EXPECT_TRUE(fs::is_regular_file(ModuleFolder() / "MarlinPro.html"));
+    EXPECT_EQ(launcher_.calls[1].rfind("web http", 0), 0u) << launcher_.calls[1];
+    EXPECT_EQ(launcher_.calls[2], "folder " + output_.string() + "/");
+    EXPECT_EQ(launcher_.calls[3], "sound");
+}
+
+TEST_F(MainWindowTest, CompactToggleHidesTheOptionPanelsAndIsRemembered) {
+    Open();
+    const wxSize full = dlg_->GetClientSize();
+    EXPECT_EQ(full, wxSize(933, 630));
+    EXPECT_TRUE(dlg_->OutputOptions()->IsShown());
+
+    Click(*dlg_, SkinElement::Toggle);
+    EXPECT_TRUE(dlg_->IsCompact());
+    EXPECT_FALSE(dlg_->OutputOptions()->IsShown());
+    EXPECT_FALSE(dlg_->RecordOptions()->IsShown());
+    EXPECT_EQ(dlg_->GetClientSize(), wxSize(650, 630));
+    EXPECT_EQ(dlg_->ToolTipTextOf(SkinElement::Toggle), "Open Option");
+    // The caption buttons follow to the compact column.
+    EXPECT_EQ(dlg_->ElementAt(wxPoint(628, 12)), SkinElement::Close);
+    CloseWindow();
+    EXPECT_EQ(ProcessShellSettings().compactMode, 1);
+
+    // The next start begins compact; the toggle opens the panels again.
+    Open();
+    EXPECT_TRUE(dlg_->IsCompact());
+    EXPECT_FALSE(dlg_->OutputOptions()->IsShown());
+    Click(*dlg_, SkinElement::Toggle);
+    EXPECT_FALSE(dlg_->IsCompact());
+    EXPECT_TRUE(dlg_->OutputOptions()->IsShown());
+    EXPECT_EQ(dlg_->GetClientSize(), full);
+}
+
+TEST_F(MainWindowTest, PressingOnAFreeSpotDragsTheWindow) {
+    Open();
+    PumpFor(200ms);
+    const wxPoint start = dlg_->GetPosition();
+    const wxPoint press(400, 15);  // the title band
+    ASSERT_EQ(dlg_->ElementAt(press), SkinElement::None);
+    MouseAt(*dlg_, wxEVT_LEFT_DOWN, press);
+    MouseAt(*dlg_, wxEVT_MOTION, press + wxPoint(40, 30));
+    MouseAt(*dlg_, wxEVT_LEFT_UP, press + wxPoint(40, 30));
+    ASSERT_TRUE(PumpUntil([&] { return dlg_->GetPosition() != start; }, 3s));
+    EXPECT_EQ(dlg_->GetPosition(), start + wxPoint(40, 30));
+}
+
+}  // namespace
+}  // namespace marlin
