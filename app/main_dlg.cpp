@@ -437,6 +437,19 @@ void CMainDlg::TakeSelection() {
         return;
     }
     browser_->GetFolderAndName(folder_, name_);
+    // The player opens folder + name + ".swf"; a file whose extension is
+    // written otherwise ("movie.SWF") is played through a link of that name
+    // in the working folder, which is emptied at exit.
+    const std::string onDisk = browser_->SelectedFilePath();
+    if (!onDisk.empty() && onDisk != folder_ + name_ + ".swf") {
+        const std::string link = places_.workingFolder + name_ + ".swf";
+        std::error_code error;
+        std::filesystem::remove(link, error);
+        std::filesystem::create_symlink(onDisk, link, error);
+        if (!error) {
+            folder_ = places_.workingFolder;
+        }
+    }
     StageSize size;
     browser_->GetStageSize(size);
     SetMovieInfo(browser_->GetFrameCount(), browser_->GetFrameRate(), size.width, size.height);

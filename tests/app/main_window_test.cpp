@@ -341,6 +341,49 @@ TEST_F(MainWindowTest, RefusesWhatItCannotPlayAndIgnoresEnterEscapeAndDisabledBu
     EXPECT_TRUE(dlg_->LastOutputPath().empty()) << "nothing was recorded";
 }
 
+long RowNamed(wxListCtrl* list, const wxString& name) {
+    for (long i = 0; i < list->GetItemCount(); ++i) {
+        if (list->GetItemText(i) == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Whether the latest picture of the session shows the movies' yellow box.
+bool ShowsTheBox(RecordingSession& session) {
+    PublishedFrame frame;
+    if (!session.CopyLatestFrame(frame)) {
+        return false;
+    }
+    for (std::size_t i = 0; i + 3 < frame.bits.size(); i += 4) {
+        if (frame.bits[i] == 40 && frame.bits[i + 1] == 200 && frame.bits[i + 2] == 250) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(MainWindowTest, PlayTakesTheBrowserSelectionAlsoWithAnUpperCaseExtension) {
+    WriteMovie(movies_ / "upper.SWF", 200, 100, 10, 30);
+    Open();
+    Click(*dlg_, SkinElement::Play);  // nothing selected: nothing happens
+    EXPECT_FALSE(dlg_->IsPlaying());
+
+    wxListCtrl* list = dlg_->Browser()->List();
+    const long row = RowNamed(list, "upper");
+    ASSERT_GE(row, 0);
+    list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Click(*dlg_, SkinElement::Play);
+    ASSERT_TRUE(dlg_->IsPlaying());
+    EXPECT_EQ(dlg_->InfoLines(),
+              (std::vector<wxString>{"Frame: 30", "FPS: 10", "Size: 200 x 100"}));
+    EXPECT_TRUE(PumpUntil([&] { return ShowsTheBox(dlg_->Session()); }))
+        << "the movie did not load";
+    Click(*dlg_, SkinElement::Play);
+    EXPECT_TRUE(WaitIdle());
+}
+
 TEST_F(MainWindowTest, RecordFromTheBeginningRestartsTheDroppedMovieAndCloseDropsTheRecording) {
     const fs::path first = movies_ / "first.swf";
     const fs::path second = movies_ / "second.swf";
@@ -352,12 +395,7 @@ TEST_F(MainWindowTest, RecordFromTheBeginningRestartsTheDroppedMovieAndCloseDrop
     dlg_->OnDropFiles({first.string()});
     ASSERT_TRUE(dlg_->IsPlaying());
     wxListCtrl* list = dlg_->Browser()->List();
-    long row = -1;
-    for (long i = 0; i < list->GetItemCount(); ++i) {
-        if (list->GetItemText(i) == "second") {
-            row = i;
-        }
-    }
+    const long row = RowNamed(list, "second");
     ASSERT_GE(row, 0);
     list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     wxQueueEvent(dlg_, new MarlinMessageEvent(WM_OPEN_SELECTED_SWF));
