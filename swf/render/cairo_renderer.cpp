@@ -67,6 +67,28 @@ struct RendererCaches {
     std::unordered_map<std::uint16_t, CachedShape> shapes;
     FillPaint paint;
     StageSnapshot snapshot;
+    cairo_surface_t* coverage = nullptr;  // A8, the target's size
+
+    ~RendererCaches() { DropCoverage(); }
+    void DropCoverage() {
+        if (coverage != nullptr) {
+            cairo_surface_destroy(coverage);
+            coverage = nullptr;
+        }
+    }
+    cairo_surface_t* Coverage(int width, int height) {
+        if (coverage != nullptr && (cairo_image_surface_get_width(coverage) != width ||
+                                    cairo_image_surface_get_height(coverage) != height)) {
+            DropCoverage();
+        }
+        if (coverage == nullptr) {
+            coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+            if (cairo_surface_status(coverage) != CAIRO_STATUS_SUCCESS) {
+                DropCoverage();
+            }
+        }
+        return coverage;
+    }
 
     const ShapeGeometry* Geometry(const Movie& movie, std::uint16_t id) {
         auto found = movie.dictionary.find(id);
@@ -99,6 +121,13 @@ class FrameDrawer {
     FrameDrawer(cairo_t* cr, const Movie& movie, RendererCaches& caches, double stageScale)
         : cr_(cr), movie_(movie), caches_(caches), stageScale_(stageScale) {}
 
+    // Gradient fills go through `coverage` (an A8 context over a surface of
+    // the target's size, clipped as `cr` is) straight into `target`.
+    void SetCoverage(cairo_t* coverage, cairo_surface_t* target) {
+        coverage_ = coverage;
+        target_ = target;
+    }
+
     void SetVisibleBox(const Box& box) { visible_ = box; }
     void DrawList(const DisplayList& list, const Matrix& m, const ColorTransform& cx, int nesting);
     // The stage's own list: the first `skip` objects are already in the
@@ -122,6 +151,8 @@ class FrameDrawer {
     void DrawObject(const DisplayObject& obj, const Matrix& parent, const ColorTransform& parentCx,
                     int nesting);
     void DrawShape(const ShapeGeometry& geo, const Matrix& m, const ColorTransform& cx);
+    bool PaintGradient(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx);
+    void MirrorClip(const MaskPath* path);
     double LineWidth(const LineStyle& line, const Matrix& m) const;
     void CollectMask(const DisplayObject& obj, const Matrix& parent, int nesting,
                      std::vector<MaskPath>& out);
@@ -134,7 +165,68 @@ class FrameDrawer {
     RendererCaches& caches_;
     double stageScale_;
     Box visible_;  // device pixels that can still change
+    cairo_t* coverage_ = nullptr;
+    cairo_surface_t* target_ = nullptr;
+    int groups_ = 0;  // masks drawing into offscreen groups, not the target
 };
+
+bool FrameDrawer::PaintGradient(const ShapeLayer& layer, const Matrix& m,
+                                const ColorTransform& cx) {
+    if (coverage_ == nullptr || groups_ > 0) {
+        return false;
+    }
+    const GradientTable* table = caches_.paint.Table(*layer.fill, cx);
+    if (table == nullptr) {
+        return false;
+    }
+    cairo_surface_t* mask = cairo_get_target(coverage_);
+    const int width = cairo_image_surface_get_width(mask);
+    const int height = cairo_image_surface_get_height(mask);
+    // The path's box plus a pixel of anti-aliasing, within what can change.
+    const Box box = TransformBox(m, layer.path.Bounds());
+    const int x0 = std::max({0, static_cast<int>(std::floor(box.xMin)) - 1,
+                             static_cast<int>(std::floor(visible_.xMin))});
+    const int y0 = std::max({0, static_cast<int>(std::floor(box.yMin)) - 1,
+                             static_cast<int>(std::floor(visible_.yMin))});
+    const int x1 = std::min({width, static_cast<int>(std::ceil(box.xMax)) + 1,
+                             static_cast<int>(std::ceil(visible_.xMax))});
+    const int y1 = std::min({height, static_cast<int>(std::ceil(box.yMax)) + 1,
+                             static_cast<int>(std::ceil(visible_.yMax))});
+    if (x0 >= x1 || y0 >= y1) {
+        return true;  // nothing of it shows
+    }
+    // Cleared by hand: a clear through Cairo would stop at the clip.
+    cairo_surface_flush(mask);
+    std::uint8_t* data = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    for (int y = y0; y < y1; ++y) {
+        std::memset(data + static_cast<std::ptrdiff_t>(y) * stride + x0, 0,
+                    static_cast<std::size_t>(x1 - x0));
+    }
+    cairo_surface_mark_dirty_rectangle(mask, x0, y0, x1 - x0, y1 - y0);
+    SetCairoMatrix(coverage_, m);
+    cairo_new_path(coverage_);
+    layer.path.AppendTo(coverage_);
+    cairo_set_fill_rule(coverage_, layer.fillRule);
+    cairo_fill(coverage_);
+    PaintGradientCoverage(*table, m, mask, target_, x0, y0, x1, y1);
+    return true;
+}
+
+void FrameDrawer::MirrorClip(const MaskPath* path) {
+    if (coverage_ == nullptr) {
+        return;
+    }
+    cairo_save(coverage_);
+    cairo_new_path(coverage_);
+    if (path != nullptr) {
+        SetCairoMatrix(coverage_, path->m);
+        path->layer->path.AppendTo(coverage_);
+        cairo_set_fill_rule(coverage_, path->layer->fillRule);
+    }
+    cairo_identity_matrix(coverage_);
+    cairo_clip(coverage_);
+}
 
 double FrameDrawer::LineWidth(const LineStyle& line, const Matrix& m) const {
     if (line.width == 0) {
@@ -175,6 +267,9 @@ void FrameDrawer::DrawShape(const ShapeGeometry& geo, const Matrix& m, const Col
         SetCairoMatrix(cr_, m);
         cairo_new_path(cr_);
         if (layer.kind == ShapeLayer::Kind::Fill) {
+            if (layer.fill->type != FillType::Solid && PaintGradient(layer, m, cx)) {
+                continue;
+            }
             if (!caches_.paint.SetSource(cr_, *layer.fill, cx)) {
                 continue;
             }
@@ -252,11 +347,16 @@ void FrameDrawer::PushMask(std::vector<ActiveMask>& stack, const DisplayObject& 
         }
         cairo_identity_matrix(cr_);
         cairo_clip(cr_);
+        MirrorClip(paths.empty() ? nullptr : &paths[0]);
     } else {
         // Several paths cover the union of their fills: draw them into an
         // alpha mask and collect what the masked objects draw in a group,
         // both only as large as the mask's box.
         mask.grouped = true;
+        ++groups_;
+        if (coverage_ != nullptr) {
+            cairo_save(coverage_);
+        }
         cairo_rectangle(cr_, std::floor(covered.xMin), std::floor(covered.yMin),
                         std::ceil(covered.xMax) - std::floor(covered.xMin),
                         std::ceil(covered.yMax) - std::floor(covered.yMin));
@@ -292,8 +392,12 @@ void FrameDrawer::PopMask(std::vector<ActiveMask>& stack) {
         cairo_identity_matrix(cr_);
         cairo_mask(cr_, mask.coverage);
         cairo_pattern_destroy(mask.coverage);
+        --groups_;
     }
     cairo_restore(cr_);
+    if (coverage_ != nullptr) {
+        cairo_restore(coverage_);
+    }
     visible_ = mask.savedVisible;
 }
 
@@ -385,6 +489,7 @@ void CairoRenderer::Reset() {
     caches_->paint.Clear();
     caches_->shapes.clear();
     caches_->snapshot.Clear();
+    caches_->DropCoverage();
 }
 
 namespace {
@@ -465,10 +570,21 @@ void CairoRenderer::RenderFrame(const Movie& movie, const DisplayList& stage, Rg
         cairo_rectangle(cr, offsetX, offsetY, stageW * scale, stageH * scale);
         cairo_clip(cr);
         FrameDrawer drawer(cr, movie, *caches_, scale);
+        cairo_t* coverage = nullptr;
+        if (cairo_surface_t* mask = caches_->Coverage(width, height)) {
+            coverage = cairo_create(mask);
+            cairo_set_tolerance(coverage, kCurveTolerance);
+            cairo_rectangle(coverage, offsetX, offsetY, stageW * scale, stageH * scale);
+            cairo_clip(coverage);
+            drawer.SetCoverage(coverage, target);
+        }
         drawer.SetVisibleBox(
             Box{offsetX, offsetY, offsetX + stageW * scale, offsetY + stageH * scale});
         drawer.DrawStage(stage, root, restored, keepAfter,
                          [&] { snapshot.Keep(setting, lowest, keepAfter, target); });
+        if (coverage != nullptr) {
+            cairo_destroy(coverage);
+        }
     }
     snapshot.EndFrame(lowest);
     cairo_destroy(cr);

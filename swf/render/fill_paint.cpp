@@ -152,6 +152,34 @@ bool FillPaint::SetSource(cairo_t* cr, const FillStyle& fill, const ColorTransfo
         default:
             return false;  // bitmap fills are not drawn yet
     }
+    Entry* entry = Find(fill, cx);
+    if (entry == nullptr) {
+        return false;
+    }
+    cairo_set_source(cr, entry->pattern);
+    return true;
+}
+
+const GradientTable* FillPaint::Table(const FillStyle& fill, const ColorTransform& cx) {
+    if (fill.type != FillType::LinearGradient && fill.type != FillType::RadialGradient &&
+        fill.type != FillType::FocalRadialGradient) {
+        return nullptr;
+    }
+    Entry* entry = Find(fill, cx);
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    if (!entry->tableTried) {
+        entry->tableTried = true;
+        auto table = std::make_shared<GradientTable>();
+        if (BuildGradientTable(fill, cx, *table)) {
+            entry->table = std::move(table);
+        }
+    }
+    return entry->table.get();
+}
+
+FillPaint::Entry* FillPaint::Find(const FillStyle& fill, const ColorTransform& cx) {
     // A few colour transforms per fill are kept: the same gradient often
     // shows in several tints at once (instances of one sprite).
     std::vector<Entry>& entries = patterns_[&fill];
@@ -160,17 +188,16 @@ bool FillPaint::SetSource(cairo_t* cr, const FillStyle& fill, const ColorTransfo
     if (found == entries.end()) {
         cairo_pattern_t* p = MakeGradient(fill, cx);
         if (p == nullptr) {
-            return false;
+            return nullptr;
         }
         if (entries.size() >= kTintsPerFill) {
             cairo_pattern_destroy(entries.front().pattern);
             entries.erase(entries.begin());
         }
-        entries.push_back(Entry{cx, p});
+        entries.push_back(Entry{cx, p, nullptr, false});
         found = entries.end() - 1;
     }
-    cairo_set_source(cr, found->pattern);
-    return true;
+    return &*found;
 }
 
 }  // namespace marlin::swf

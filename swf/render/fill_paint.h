@@ -4,9 +4,11 @@
 // so a gradient's colour ramp is not rebuilt every frame.
 #include <cairo.h>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "swf/render/gradient_span.h"
 #include "swf/shape.h"
 
 namespace marlin::swf {
@@ -32,13 +34,19 @@ class FillPaint {
     // Sets the source of `cr` for `fill`; user space must be the shape's own
     // (twips). Returns false for fills that are not drawn (bitmaps for now).
     bool SetSource(cairo_t* cr, const FillStyle& fill, const ColorTransform& cx);
+    // The colour table of a gradient fill, built on first use; null for
+    // other fills and for gradients squeezed to nothing.
+    const GradientTable* Table(const FillStyle& fill, const ColorTransform& cx);
     void Clear();
 
   private:
     struct Entry {
         ColorTransform cx;
         cairo_pattern_t* pattern = nullptr;
+        std::shared_ptr<GradientTable> table;
+        bool tableTried = false;
     };
+    Entry* Find(const FillStyle& fill, const ColorTransform& cx);
     static constexpr std::size_t kTintsPerFill = 8;
     std::unordered_map<const FillStyle*, std::vector<Entry>> patterns_;
 };
