@@ -89,7 +89,9 @@ inline std::uint32_t Mix(std::uint32_t from, std::uint32_t to, std::uint32_t f) 
 // mixed from the two nearest entries: every stop lies on an entry, so the
 // mix follows the ramp between stops, steep steps included.
 inline std::uint32_t Sample(const GradientTable& table, double t) {
-    if (table.spread == SpreadMode::Repeat) {
+    if (table.spread == SpreadMode::Pad) {
+        // Most fills: no folding.
+    } else if (table.spread == SpreadMode::Repeat) {
         t -= std::floor(t);
     } else if (table.spread == SpreadMode::Reflect) {
         t = std::fabs(t);
@@ -165,16 +167,17 @@ void PaintGradientCoverage(const GradientTable& table, const Matrix& shapeToDevi
         const std::uint8_t* mask = maskData + static_cast<std::ptrdiff_t>(y) * maskStride;
         auto* out = reinterpret_cast<std::uint32_t*>(targetData +
                                                      static_cast<std::ptrdiff_t>(y) * targetStride);
-        // Pixel centres, as Cairo samples its gradients.
+        // Pixel centres, as Cairo samples its gradients; stepped along the row.
         const double py = y + 0.5;
+        double u = g.a * (x0 + 0.5) + g.c * py + g.tx - g.a;
+        double v = g.b * (x0 + 0.5) + g.d * py + g.ty - g.b;
         for (int x = x0; x < x1; ++x) {
+            u += g.a;
+            v += g.b;
             const std::uint32_t cov = mask[x];
             if (cov == 0) {
                 continue;
             }
-            const double px = x + 0.5;
-            const double u = g.a * px + g.c * py + g.tx;
-            const double v = g.b * px + g.d * py + g.ty;
             double t;
             if (!radial) {
                 t = (u + 1.0) * 0.5;
