@@ -182,19 +182,21 @@ bool FrameDrawer::PaintGradient(const ShapeLayer& layer, const Matrix& m,
     cairo_surface_t* mask = cairo_get_target(coverage_);
     const int width = cairo_image_surface_get_width(mask);
     const int height = cairo_image_surface_get_height(mask);
-    // The path's box plus a pixel of anti-aliasing, within what can change.
+    // The path's box plus a pixel of anti-aliasing, within what can change
+    // and within the picture (in doubles first: a huge shape's box does not
+    // fit an int).
     const Box box = TransformBox(m, layer.path.Bounds());
-    const int x0 = std::max({0, static_cast<int>(std::floor(box.xMin)) - 1,
-                             static_cast<int>(std::floor(visible_.xMin))});
-    const int y0 = std::max({0, static_cast<int>(std::floor(box.yMin)) - 1,
-                             static_cast<int>(std::floor(visible_.yMin))});
-    const int x1 = std::min({width, static_cast<int>(std::ceil(box.xMax)) + 1,
-                             static_cast<int>(std::ceil(visible_.xMax))});
-    const int y1 = std::min({height, static_cast<int>(std::ceil(box.yMax)) + 1,
-                             static_cast<int>(std::ceil(visible_.yMax))});
-    if (x0 >= x1 || y0 >= y1) {
+    const double left = std::max({0.0, std::floor(box.xMin) - 1, std::floor(visible_.xMin)});
+    const double top = std::max({0.0, std::floor(box.yMin) - 1, std::floor(visible_.yMin)});
+    const double right =
+        std::min({static_cast<double>(width), std::ceil(box.xMax) + 1, std::ceil(visible_.xMax)});
+    const double bottom =
+        std::min({static_cast<double>(height), std::ceil(box.yMax) + 1, std::ceil(visible_.yMax)});
+    if (!(left < right) || !(top < bottom)) {
         return true;  // nothing of it shows
     }
+    const int x0 = static_cast<int>(left), y0 = static_cast<int>(top);
+    const int x1 = static_cast<int>(right), y1 = static_cast<int>(bottom);
     // Cleared by hand: a clear through Cairo would stop at the clip.
     cairo_surface_flush(mask);
     std::uint8_t* data = cairo_image_surface_get_data(mask);

@@ -507,6 +507,9 @@ TEST(RenderHostile, BadGeometryDrawsNothingAndSpoilsNothingAfterIt) {
     wide.records.push_back(Edge(-kFar, 0));
     scene.Add(wide);
     scene.Add(RectShape(4, 800, 800, 400, 400, Solid(kRed)));
+    scene.Add(RectShape(5, -kFar, -kFar, kFar, kFar,
+                        GradientFill(FillType::LinearGradient, GradientBox(0, 0, 2000, 2000),
+                                     {{0, kGreen}, {255, kBlue}})));
     scene.AddSprite(10);
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -523,6 +526,7 @@ TEST(RenderHostile, BadGeometryDrawsNothingAndSpoilsNothingAfterIt) {
     for (int level = 0; level < 200; ++level) {
         sprite = &scene.PlaceIn(*sprite, 1, 10);
     }
+    scene.Place(9, 5, ScaleRotate(1e6, 1e6, 33, 0, 0));
     scene.Place(20, 4);
 
     Picture pic(Render(scene, 100, 100));
