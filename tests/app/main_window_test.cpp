@@ -326,7 +326,13 @@ TEST_F(MainWindowTest, RefusesWhatItCannotPlayAndIgnoresEnterEscapeAndDisabledBu
     EXPECT_EQ(ReadFile(Environment::MessageLog()), "Marlin\tStop playing first, please.\n");
     EXPECT_EQ(dlg_->Session().TempBasePath(), working_.string() + "/first");
 
-    // Enter and Escape reach a dialog as its OK and Cancel commands.
+    // Enter and Escape, as keys and as the OK and Cancel commands they map to.
+    for (int key : {WXK_ESCAPE, WXK_RETURN}) {
+        wxKeyEvent press(wxEVT_CHAR_HOOK);
+        press.m_keyCode = key;
+        press.SetEventObject(dlg_);
+        dlg_->GetEventHandler()->ProcessEvent(press);
+    }
     for (int id : {wxID_OK, wxID_CANCEL}) {
         wxCommandEvent command(wxEVT_BUTTON, id);
         dlg_->GetEventHandler()->ProcessEvent(command);
