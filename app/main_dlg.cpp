@@ -463,8 +463,10 @@ void CMainDlg::StartPlayback() {
     movie.stageWidth = stageWidth_;
     movie.stageHeight = stageHeight_;
     movie.view = view_;
-    frameSerial_ = 0;
+    // The last picture of an earlier playback is not this movie's.
     movieBitmap_ = wxBitmap();
+    PublishedFrame earlier;
+    frameSerial_ = session_->CopyLatestFrame(earlier) ? earlier.serial : 0;
     session_->StartPlayback(movie);
     UpdateToolTip(toolTipElement_);
 }
@@ -626,7 +628,6 @@ void CMainDlg::OnPlaybackReleased() {
         recordFromStart_ = false;
         selectionPending_ = false;
         movieBitmap_ = wxBitmap();
-        frameSerial_ = 0;
         ShowLogoMovie(true);
         SetToolbarEnabled(false);
         UpdateToolTip(toolTipElement_);

@@ -97,7 +97,7 @@ class CMainDlg : public wxDialog {
     // The three lines of the info block; empty when it is hidden.
     std::vector<wxString> InfoLines() const;
     // The serial of the movie picture the view shows (0 for none).
-    std::uint64_t ShownFrameSerial() const { return frameSerial_; }
+    std::uint64_t ShownFrameSerial() const { return movieBitmap_.IsOk() ? frameSerial_ : 0; }
     // The last conversion: what it was given and where its file went.
     const ConversionParams& LastConversionParams() const { return conversionParams_; }
     const std::string& LastOutputPath() const { return lastOutputPath_; }
