@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/about_dlg.h"
 #include "app/main_dlg.h"
 #include "app/settings_owners.h"
 #include "app/shell_launcher.h"
@@ -502,6 +503,22 @@ TEST_F(MainWindowTest, MenuCommandsReachTheDesktop) {
     EXPECT_EQ(launcher_.calls[1].rfind("web http", 0), 0u) << launcher_.calls[1];
     EXPECT_EQ(launcher_.calls[2], "folder " + output_.string() + "/");
     EXPECT_EQ(launcher_.calls[3], "sound");
+
+    // About shows its box until a click anywhere in it.
+    bool shown = false;
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* about = dynamic_cast<CAboutDlg*>(window);
+                about != nullptr && about->IsModal()) {
+                shown = true;
+                wxMouseEvent click(wxEVT_LEFT_DOWN);
+                click.SetPosition(wxPoint(200, 120));
+                about->GetEventHandler()->ProcessEvent(click);
+            }
+        }
+    });
+    dlg_->RunMenuCommand(32771);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(MainWindowTest, CompactToggleHidesTheOptionPanelsAndIsRemembered) {
@@ -542,6 +559,17 @@ TEST_F(MainWindowTest, PressingOnAFreeSpotDragsTheWindow) {
     MouseAt(*dlg_, wxEVT_LEFT_UP, press + wxPoint(40, 30));
     ASSERT_TRUE(PumpUntil([&] { return dlg_->GetPosition() != start; }, 3s));
     EXPECT_EQ(dlg_->GetPosition(), start + wxPoint(40, 30));
+}
+
+TEST_F(MainWindowTest, CloseButtonAndIconDoubleClickEndTheWindow) {
+    Open();
+    Click(*dlg_, SkinElement::Close);
+    EXPECT_TRUE(PumpUntil([&] { return dlg_->HasEnded(); }));
+    CloseWindow();
+
+    Open();
+    MouseAt(*dlg_, wxEVT_LEFT_DCLICK, geometry::kIconPicture.GetPosition() + wxPoint(3, 3));
+    EXPECT_TRUE(PumpUntil([&] { return dlg_->HasEnded(); }));
 }
 
 }  // namespace
