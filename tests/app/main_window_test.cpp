@@ -489,6 +489,17 @@ TEST_F(MainWindowTest, LanguageSwitchRetranslatesEveryWindowAtOnce) {
     EXPECT_EQ(ProcessShellSettings().languageCommandId, german);
 }
 
+TEST_F(MainWindowTest, AutoFollowsTheSystemLanguage) {
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    Open();
+    ::setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(dlg_->Languages().EntryOf(LanguageTable::kFirstCommandId)->packFile, "lang_ger.ini");
+    // The stored choice was Auto: the German pack is in force from the start.
+    EXPECT_TRUE(dlg_->PopupMenuOfButton()->FindItem(LanguageTable::kFirstCommandId)->IsChecked());
+    EXPECT_EQ(dlg_->ToolTipTextOf(SkinElement::Close), wxString::FromUTF8("Schließen"));
+    EXPECT_TRUE(GetLanguageChoice().autoLanguage);
+}
+
 TEST_F(MainWindowTest, MenuCommandsReachTheDesktop) {
     Open();
     wxMenu* menu = dlg_->PopupMenuOfButton();
