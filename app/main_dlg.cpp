@@ -658,6 +658,11 @@ void CMainDlg::EndWindow() {
     viewTimer_.Stop();
     blinkTimer_.Stop();
     logoTimer_.Stop();
+    // A recording still open is closed, not converted, so that its files are
+    // done with before the working folder is emptied.
+    if (IsRecording()) {
+        StopRecording();
+    }
     StoreSettings();
     if (IsModal()) {
         EndModal(wxID_CLOSE);

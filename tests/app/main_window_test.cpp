@@ -427,7 +427,11 @@ TEST_F(MainWindowTest, RecordFromTheBeginningRestartsTheDroppedMovieAndCloseDrop
     EXPECT_TRUE(dlg_->IsRecording());
     EXPECT_EQ(dlg_->Session().TempBasePath(), working_.string() + "/first");
 
-    // Closing while recording ends without a conversion.
+    // Closing while recording ends without a conversion; the recording's
+    // files are closed before the program would empty its working folder.
+    dlg_->Close();
+    ASSERT_TRUE(PumpUntil([&] { return dlg_->HasEnded(); }));
+    EXPECT_FALSE(dlg_->IsRecording());
     CloseWindow();
     EXPECT_TRUE(fs::is_empty(output_));
     EXPECT_EQ(ReadFile(Environment::ShownLog()), "");
