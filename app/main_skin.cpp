@@ -1,9 +1,6 @@
 #include "app/main_skin.h"
 
-#include <wx/image.h>
-#include <wx/mstream.h>
-
-#include "res/skin.h"
+#include "res/skin_bitmap.h"
 
 namespace marlin {
 
@@ -53,16 +50,7 @@ std::string_view MainSkinPictureName(int id) {
 }
 
 wxBitmap LoadMainSkinBitmap(int id) {
-    std::span<const unsigned char> bytes = SkinPicture(MainSkinPictureName(id));
-    if (bytes.empty()) {
-        return {};
-    }
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) {
-        wxImage::AddHandler(new wxPNGHandler);
-    }
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
-    wxImage image(stream, wxBITMAP_TYPE_PNG);
-    return image.IsOk() ? wxBitmap(image) : wxBitmap();
+    return SkinBitmap(MainSkinPictureName(id));
 }
 
 namespace {
