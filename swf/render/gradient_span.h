@@ -1,8 +1,8 @@
 #pragma once
-// Gradient fills painted through a coverage mask. Cairo's own gradients
-// evaluate the ramp per pixel with a composite call per span, which costs
-// more than the shape's coverage itself; here Cairo only computes the
-// coverage (an A8 mask) and the colour comes from a table of the ramp.
+// Gradient fills painted through a coverage mask. Drawing with Cairo's own
+// gradient patterns costs more than computing the shape's coverage; here
+// Cairo only computes the coverage (an A8 mask) and the colour comes from a
+// table of the ramp.
 #include <cairo.h>
 
 #include <array>
