@@ -11,53 +11,17 @@
 #include <functional>
 #include <string>
 
+#include "res/skin_art/skin_drawing.h"
+
 namespace {
+
+using namespace marlin::skin_art;
 
 constexpr int kFullWidth = 933;
 constexpr int kCompactWidth = 650;
 constexpr int kHeight = 630;
 
 enum class State { Normal, Hover, Pressed, Disabled };
-
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-void Rgb(cairo_t* cr, unsigned rgb, double alpha = 1.0) {
-    cairo_set_source_rgba(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0,
-                          (rgb & 255) / 255.0, alpha);
-}
-
-void VerticalGradient(cairo_t* cr, double y0, double y1, unsigned top, unsigned bottom,
-                      double alpha = 1.0) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgba(p, 0, ((top >> 16) & 255) / 255.0, ((top >> 8) & 255) / 255.0,
-                                      (top & 255) / 255.0, alpha);
-    cairo_pattern_add_color_stop_rgba(p, 1, ((bottom >> 16) & 255) / 255.0,
-                                      ((bottom >> 8) & 255) / 255.0, (bottom & 255) / 255.0, alpha);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
-}
-
-bool Draw(const std::string& folder, const char* name, int w, int h,
-          const std::function<void(cairo_t*)>& paint) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    paint(cr);
-    cairo_destroy(cr);
-    std::string path = folder + "/" + name;
-    bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    if (!ok) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    }
-    return ok;
-}
 
 // A sunken frame around an area that a panel or the view covers.
 void Well(cairo_t* cr, double x, double y, double w, double h, unsigned fill) {
