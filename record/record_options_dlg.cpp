@@ -21,6 +21,18 @@ namespace {
 
 constexpr int kRestartTextId = 32826;
 
+// A row "label  slider  value" in `sizer`, its controls children of `parent`.
+wxSlider* AddSliderRow(wxSizer* sizer, wxWindow* parent, int labelId, const char* label,
+                       int sliderId, int value, int minValue, int maxValue, int valueId,
+                       const char* valueText, wxStaticText** valueLabel) {
+    sizer->Add(new wxStaticText(parent, labelId, label), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    auto* slider = new wxSlider(parent, sliderId, value, minValue, maxValue);
+    sizer->Add(slider, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    *valueLabel = new wxStaticText(parent, valueId, valueText);
+    sizer->Add(*valueLabel, 0, wxALIGN_CENTER_VERTICAL);
+    return slider;
+}
+
 }  // namespace
 
 CRecordOptionsDlg::CRecordOptionsDlg(wxWindow* parent, RecordSettings& settings,
@@ -62,12 +74,8 @@ void CRecordOptionsDlg::Build(bool soundServerReachable) {
     group->Add(codecRow, 0, wxEXPAND | wxALL, 4);
 
     auto* qualityRow = new wxBoxSizer(wxHORIZONTAL);
-    qualityRow->Add(new wxStaticText(box, kQualityLabelId, "Quality:"), 0,
-                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    quality_ = new wxSlider(box, kQualitySliderId, qualityValue, 1, 100);
-    qualityRow->Add(quality_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    qualityValue_ = new wxStaticText(box, kQualityValueId, "Q");
-    qualityRow->Add(qualityValue_, 0, wxALIGN_CENTER_VERTICAL);
+    quality_ = AddSliderRow(qualityRow, box, kQualityLabelId, "Quality:", kQualitySliderId,
+                            qualityValue, 1, 100, kQualityValueId, "Q", &qualityValue_);
     group->Add(qualityRow, 0, wxEXPAND | wxALL, 4);
 
     useSourceFps_ = new wxCheckBox(box, kUseSourceFpsId, "Use Source Video FPS");
@@ -75,12 +83,9 @@ void CRecordOptionsDlg::Build(bool soundServerReachable) {
 
     auto* rateGroup = new wxStaticBoxSizer(new wxStaticBox(box, wxID_ANY, ""), wxHORIZONTAL);
     wxWindow* rateBox = rateGroup->GetStaticBox();
-    rateGroup->Add(new wxStaticText(rateBox, kFrameRateLabelId, "Frames/Second:"), 0,
-                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    frameRate_ = new wxSlider(rateBox, kFrameRateSliderId, frameRateValue, 5, 25);
-    rateGroup->Add(frameRate_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    frameRateValue_ = new wxStaticText(rateBox, kFrameRateValueId, "F/S");
-    rateGroup->Add(frameRateValue_, 0, wxALIGN_CENTER_VERTICAL);
+    frameRate_ =
+        AddSliderRow(rateGroup, rateBox, kFrameRateLabelId, "Frames/Second:", kFrameRateSliderId,
+                     frameRateValue, 5, 25, kFrameRateValueId, "F/S", &frameRateValue_);
     group->Add(rateGroup, 0, wxEXPAND | wxALL, 4);
 
     virtualSound_ = new wxCheckBox(box, kVirtualSoundId, "Use Virtual Sound Recording Driver");

@@ -172,13 +172,25 @@ std::vector<std::uint8_t> ActionList::Bytes() const {
     return out;
 }
 
-void TimelineWriter::Place(std::uint16_t characterId, std::uint16_t depth, const Matrix& matrix,
-                           const ColorTransform& colorTransform) {
+namespace {
+
+// A PlaceObject2 at `depth` that places `characterId` (0: none) and/or
+// moves the object there.
+PlaceObject Place2(std::uint16_t depth, std::uint16_t characterId, bool move) {
     PlaceObject p;
     p.version = 2;
     p.depth = depth;
-    p.hasCharacter = true;
+    p.move = move;
+    p.hasCharacter = characterId != 0;
     p.characterId = characterId;
+    return p;
+}
+
+}  // namespace
+
+void TimelineWriter::Place(std::uint16_t characterId, std::uint16_t depth, const Matrix& matrix,
+                           const ColorTransform& colorTransform) {
+    PlaceObject p = Place2(depth, characterId, false);
     p.hasMatrix = true;
     p.matrix = matrix;
     p.hasColorTransform = !colorTransform.IsIdentity();
@@ -188,11 +200,7 @@ void TimelineWriter::Place(std::uint16_t characterId, std::uint16_t depth, const
 
 void TimelineWriter::PlaceMask(std::uint16_t characterId, std::uint16_t depth,
                                std::uint16_t clipDepth, const Matrix& matrix) {
-    PlaceObject p;
-    p.version = 2;
-    p.depth = depth;
-    p.hasCharacter = true;
-    p.characterId = characterId;
+    PlaceObject p = Place2(depth, characterId, false);
     p.hasMatrix = true;
     p.matrix = matrix;
     p.hasClipDepth = true;
@@ -201,23 +209,14 @@ void TimelineWriter::PlaceMask(std::uint16_t characterId, std::uint16_t depth,
 }
 
 void TimelineWriter::Move(std::uint16_t depth, const Matrix& matrix) {
-    PlaceObject p;
-    p.version = 2;
-    p.depth = depth;
-    p.move = true;
+    PlaceObject p = Place2(depth, 0, true);
     p.hasMatrix = true;
     p.matrix = matrix;
     Add(p);
 }
 
 void TimelineWriter::Replace(std::uint16_t depth, std::uint16_t characterId) {
-    PlaceObject p;
-    p.version = 2;
-    p.depth = depth;
-    p.move = true;
-    p.hasCharacter = true;
-    p.characterId = characterId;
-    Add(p);
+    Add(Place2(depth, characterId, true));
 }
 
 void TimelineWriter::Add(const PlaceObject& p) {
