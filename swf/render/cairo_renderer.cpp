@@ -7,9 +7,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "swf/render/coverage_rasterizer.h"
 #include "swf/render/fill_paint.h"
+#include "swf/render/path_flattener.h"
 #include "swf/render/shape_geometry.h"
+#include "swf/render/span_painter.h"
 #include "swf/render/stage_snapshot.h"
+#include "swf/render/stroker.h"
 
 namespace marlin::swf {
 
@@ -21,6 +25,9 @@ constexpr int kMaxNesting = 64;
 
 // Largest distance, in pixels, between a curve and the chords drawn for it.
 constexpr double kCurveTolerance = 0.25;
+// The same for round joins and caps: few chords each, so they can afford
+// to be closer (a wide pen's cap shows its corners sooner than a curve).
+constexpr double kRoundTolerance = 0.1;
 
 struct CachedShape {
     std::shared_ptr<const Character> character;  // keeps the styles alive
@@ -33,62 +40,19 @@ bool Usable(const Matrix& m) {
            std::isfinite(m.ty);
 }
 
-void SetCairoMatrix(cairo_t* cr, const Matrix& m) {
-    cairo_matrix_t cm;
-    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
-    cairo_set_matrix(cr, &cm);
-}
-
-cairo_line_cap_t CairoCap(CapStyle cap) {
-    switch (cap) {
-        case CapStyle::None:
-            return CAIRO_LINE_CAP_BUTT;
-        case CapStyle::Square:
-            return CAIRO_LINE_CAP_SQUARE;
-        default:
-            return CAIRO_LINE_CAP_ROUND;
-    }
-}
-
-cairo_line_join_t CairoJoin(JoinStyle join) {
-    switch (join) {
-        case JoinStyle::Bevel:
-            return CAIRO_LINE_JOIN_BEVEL;
-        case JoinStyle::Miter:
-            return CAIRO_LINE_JOIN_MITER;
-        default:
-            return CAIRO_LINE_JOIN_ROUND;
-    }
-}
-
 }  // namespace
 
 struct RendererCaches {
     std::unordered_map<std::uint16_t, CachedShape> shapes;
     FillPaint paint;
     StageSnapshot snapshot;
-    cairo_surface_t* coverage = nullptr;  // A8, the target's size
-
-    ~RendererCaches() { DropCoverage(); }
-    void DropCoverage() {
-        if (coverage != nullptr) {
-            cairo_surface_destroy(coverage);
-            coverage = nullptr;
-        }
-    }
-    cairo_surface_t* Coverage(int width, int height) {
-        if (coverage != nullptr && (cairo_image_surface_get_width(coverage) != width ||
-                                    cairo_image_surface_get_height(coverage) != height)) {
-            DropCoverage();
-        }
-        if (coverage == nullptr) {
-            coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-            if (cairo_surface_status(coverage) != CAIRO_STATUS_SUCCESS) {
-                DropCoverage();
-            }
-        }
-        return coverage;
-    }
+    // Scan conversion, kept between frames so drawing allocates nothing.
+    CoverageRasterizer rasterizer;
+    PathFlattener flattener;
+    Stroker stroker;
+    CoverageUnion strokeUnion;
+    std::vector<std::uint8_t> clip;        // mask coverage, a byte per target pixel
+    std::vector<std::uint8_t> clippedRow;  // a row's coverage times the clip
 
     const ShapeGeometry* Geometry(const Movie& movie, std::uint16_t id) {
         auto found = movie.dictionary.find(id);
@@ -116,19 +80,16 @@ struct RendererCaches {
 namespace {
 
 // One frame's drawing: the context, the movie and the current limits.
+// Shapes are scan converted here and painted straight into the target;
+// masks become a coverage clip that every painted row is multiplied by.
 class FrameDrawer {
   public:
-    FrameDrawer(cairo_t* cr, const Movie& movie, RendererCaches& caches, double stageScale)
-        : cr_(cr), movie_(movie), caches_(caches), stageScale_(stageScale) {}
-
-    // Gradient fills go through `coverage` (an A8 context over a surface of
-    // the target's size, clipped as `cr` is) straight into `target`.
-    void SetCoverage(cairo_t* coverage, cairo_surface_t* target) {
-        coverage_ = coverage;
-        target_ = target;
-    }
+    FrameDrawer(cairo_surface_t* target, const Movie& movie, RendererCaches& caches,
+                double stageScale);
 
     void SetVisibleBox(const Box& box) { visible_ = box; }
+    // Clips everything to the stage where its sides fall inside pixels.
+    void ClipToStage(const Box& stage);
     void DrawList(const DisplayList& list, const Matrix& m, const ColorTransform& cx, int nesting);
     // The stage's own list: the first `skip` objects are already in the
     // picture; `atKeep` runs once the first `keepAfter` objects are drawn.
@@ -136,11 +97,17 @@ class FrameDrawer {
                    std::size_t keepAfter, const std::function<void()>& atKeep);
 
   private:
+    // The clip's bytes under a region, kept to restore when a mask ends.
+    struct SavedClip {
+        bool active = false;  // whether a clip applied before
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+
     struct ActiveMask {
         const DisplayObject* object = nullptr;
-        bool grouped = false;  // drawn through an offscreen mask
-        cairo_pattern_t* coverage = nullptr;
         Box savedVisible;
+        SavedClip savedClip;
     };
 
     struct MaskPath {
@@ -148,11 +115,25 @@ class FrameDrawer {
         const ShapeLayer* layer = nullptr;
     };
 
+    // Device pixels of `box` within the visible box and the target.
+    struct PixelBox {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    };
+    PixelBox VisiblePixels(const Box& box) const;
+
     void DrawObject(const DisplayObject& obj, const Matrix& parent, const ColorTransform& parentCx,
                     int nesting);
     void DrawShape(const ShapeGeometry& geo, const Matrix& m, const ColorTransform& cx);
-    bool PaintGradient(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx);
-    void MirrorClip(const MaskPath* path);
+    void DrawLayer(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx);
+    bool ChoosePaint(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx,
+                     SpanPainter& painter);
+    void AddFillEdges(const ShapeLayer& layer, const Matrix& m);
+    // Paints the rows that `next` (a NextRow of a rasterizer or union) hands out.
+    template <typename NextRow>
+    void PaintRows(NextRow next, const SpanPainter& painter, const PixelBox& box);
+    void PushClip(const std::vector<MaskPath>& paths, SavedClip& saved);
+    void PopClip(SavedClip& saved);
     double LineWidth(const LineStyle& line, const Matrix& m) const;
     void CollectMask(const DisplayObject& obj, const Matrix& parent, int nesting,
                      std::vector<MaskPath>& out);
@@ -160,74 +141,72 @@ class FrameDrawer {
     void PopMask(std::vector<ActiveMask>& stack);
     void EndMasksBefore(std::vector<ActiveMask>& stack, int depth);
 
-    cairo_t* cr_;
+    cairo_surface_t* target_;
+    std::uint8_t* pixels_;
+    int stride_, width_, height_;
+    bool opaque_;
     const Movie& movie_;
     RendererCaches& caches_;
     double stageScale_;
-    Box visible_;  // device pixels that can still change
-    cairo_t* coverage_ = nullptr;
-    cairo_surface_t* target_ = nullptr;
-    int groups_ = 0;  // masks drawing into offscreen groups, not the target
+    Box visible_;           // device pixels that can still change
+    bool clipped_ = false;  // caches_.clip applies
 };
 
-bool FrameDrawer::PaintGradient(const ShapeLayer& layer, const Matrix& m,
-                                const ColorTransform& cx) {
-    if (coverage_ == nullptr || groups_ > 0) {
-        return false;
+FrameDrawer::FrameDrawer(cairo_surface_t* target, const Movie& movie, RendererCaches& caches,
+                         double stageScale)
+    : target_(target),
+      pixels_(cairo_image_surface_get_data(target)),
+      stride_(cairo_image_surface_get_stride(target)),
+      width_(cairo_image_surface_get_width(target)),
+      height_(cairo_image_surface_get_height(target)),
+      opaque_(cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24),
+      movie_(movie),
+      caches_(caches),
+      stageScale_(stageScale) {
+    const std::size_t bytes = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (caches_.clip.size() != bytes) {
+        caches_.clip.assign(bytes, 0);
     }
-    const GradientTable* table = caches_.paint.Table(*layer.fill, cx);
-    if (table == nullptr) {
-        return false;
+    if (caches_.clippedRow.size() < static_cast<std::size_t>(width_)) {
+        caches_.clippedRow.resize(static_cast<std::size_t>(width_));
     }
-    cairo_surface_t* mask = cairo_get_target(coverage_);
-    const int width = cairo_image_surface_get_width(mask);
-    const int height = cairo_image_surface_get_height(mask);
-    // The path's box plus a pixel of anti-aliasing, within what can change
-    // and within the picture (in doubles first: a huge shape's box does not
-    // fit an int).
-    const Box box = TransformBox(m, layer.path.Bounds());
-    const double left = std::max({0.0, std::floor(box.xMin) - 1, std::floor(visible_.xMin)});
-    const double top = std::max({0.0, std::floor(box.yMin) - 1, std::floor(visible_.yMin)});
-    const double right =
-        std::min({static_cast<double>(width), std::ceil(box.xMax) + 1, std::ceil(visible_.xMax)});
-    const double bottom =
-        std::min({static_cast<double>(height), std::ceil(box.yMax) + 1, std::ceil(visible_.yMax)});
-    if (!(left < right) || !(top < bottom)) {
-        return true;  // nothing of it shows
-    }
-    const int x0 = static_cast<int>(left), y0 = static_cast<int>(top);
-    const int x1 = static_cast<int>(right), y1 = static_cast<int>(bottom);
-    // Cleared by hand: a clear through Cairo would stop at the clip.
-    cairo_surface_flush(mask);
-    std::uint8_t* data = cairo_image_surface_get_data(mask);
-    const int stride = cairo_image_surface_get_stride(mask);
-    for (int y = y0; y < y1; ++y) {
-        std::memset(data + static_cast<std::ptrdiff_t>(y) * stride + x0, 0,
-                    static_cast<std::size_t>(x1 - x0));
-    }
-    cairo_surface_mark_dirty_rectangle(mask, x0, y0, x1 - x0, y1 - y0);
-    SetCairoMatrix(coverage_, m);
-    cairo_new_path(coverage_);
-    layer.path.AppendTo(coverage_);
-    cairo_set_fill_rule(coverage_, layer.fillRule);
-    cairo_fill(coverage_);
-    PaintGradientCoverage(*table, m, mask, target_, x0, y0, x1, y1);
-    return true;
 }
 
-void FrameDrawer::MirrorClip(const MaskPath* path) {
-    if (coverage_ == nullptr) {
-        return;
+FrameDrawer::PixelBox FrameDrawer::VisiblePixels(const Box& box) const {
+    PixelBox out;
+    if (box.Empty() || visible_.Empty()) {
+        return out;
     }
-    cairo_save(coverage_);
-    cairo_new_path(coverage_);
-    if (path != nullptr) {
-        SetCairoMatrix(coverage_, path->m);
-        path->layer->path.AppendTo(coverage_);
-        cairo_set_fill_rule(coverage_, path->layer->fillRule);
+    // In doubles first: a huge shape's box does not fit an int.
+    const double left = std::max({0.0, std::floor(box.xMin), std::floor(visible_.xMin)});
+    const double top = std::max({0.0, std::floor(box.yMin), std::floor(visible_.yMin)});
+    const double right =
+        std::min({static_cast<double>(width_), std::ceil(box.xMax), std::ceil(visible_.xMax)});
+    const double bottom =
+        std::min({static_cast<double>(height_), std::ceil(box.yMax), std::ceil(visible_.yMax)});
+    if (!(left < right) || !(top < bottom)) {
+        return out;
     }
-    cairo_identity_matrix(coverage_);
-    cairo_clip(coverage_);
+    out.x0 = static_cast<int>(left);
+    out.y0 = static_cast<int>(top);
+    out.x1 = static_cast<int>(right);
+    out.y1 = static_cast<int>(bottom);
+    return out;
+}
+
+void FrameDrawer::ClipToStage(const Box& stage) {
+    auto whole = [](double v) { return v == std::floor(v); };
+    if (whole(stage.xMin) && whole(stage.yMin) && whole(stage.xMax) && whole(stage.yMax)) {
+        return;  // the visible box alone cuts exactly there
+    }
+    ShapeLayer rect;
+    rect.path.MoveTo(stage.xMin, stage.yMin);
+    rect.path.LineTo(stage.xMax, stage.yMin);
+    rect.path.LineTo(stage.xMax, stage.yMax);
+    rect.path.LineTo(stage.xMin, stage.yMax);
+    rect.path.Close();
+    SavedClip unused;
+    PushClip({MaskPath{Matrix{}, &rect}}, unused);
 }
 
 double FrameDrawer::LineWidth(const LineStyle& line, const Matrix& m) const {
@@ -258,46 +237,220 @@ void FrameDrawer::DrawShape(const ShapeGeometry& geo, const Matrix& m, const Col
     const double strokeScale =
         std::max({std::hypot(m.a, m.b), std::hypot(m.c, m.d), stageScale_ / 20.0});
     const double margin = 0.5 * geo.widestLine * strokeScale + 2.0;
-    device.xMin -= margin;
-    device.yMin -= margin;
-    device.xMax += margin;
-    device.yMax += margin;
+    device.Grow(margin);
     if (!device.Intersects(visible_)) {
         return;
     }
     for (const ShapeLayer& layer : geo.layers) {
-        SetCairoMatrix(cr_, m);
-        cairo_new_path(cr_);
-        if (layer.kind == ShapeLayer::Kind::Fill) {
-            if (layer.fill->type != FillType::Solid && PaintGradient(layer, m, cx)) {
-                continue;
+        DrawLayer(layer, m, cx);
+    }
+}
+
+bool FrameDrawer::ChoosePaint(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx,
+                              SpanPainter& painter) {
+    const FillStyle* fill = layer.fill;
+    if (fill == nullptr) {
+        const Rgba c = cx.IsIdentity() ? layer.line->color : cx.Apply(layer.line->color);
+        painter.SetSolid(c);
+        return true;
+    }
+    switch (fill->type) {
+        case FillType::Solid:
+            painter.SetSolid(cx.IsIdentity() ? fill->color : cx.Apply(fill->color));
+            return true;
+        case FillType::LinearGradient:
+        case FillType::RadialGradient:
+        case FillType::FocalRadialGradient: {
+            const GradientTable* table = caches_.paint.Table(*fill, cx);
+            if (table != nullptr && painter.SetGradient(*table, m)) {
+                return true;
             }
-            if (!caches_.paint.SetSource(cr_, *layer.fill, cx)) {
-                continue;
+            // A gradient squeezed to nothing shows its outermost colour.
+            const Rgba last = PlayableStops(fill->gradient.stops).back().color;
+            painter.SetSolid(cx.IsIdentity() ? last : cx.Apply(last));
+            return true;
+        }
+        default:
+            return false;  // bitmap fills are not drawn yet
+    }
+}
+
+void FrameDrawer::AddFillEdges(const ShapeLayer& layer, const Matrix& m) {
+    CoverageRasterizer& raster = caches_.rasterizer;
+    for (const Polyline& line : caches_.flattener.Flatten(layer.path, m, kCurveTolerance)) {
+        // Fills close every contour, whether or not the path says so.
+        const std::vector<DevicePoint>& p = line.points;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const DevicePoint& a = p[i];
+            const DevicePoint& b = p[i + 1 == p.size() ? 0 : i + 1];
+            raster.AddLine(a.x, a.y, b.x, b.y);
+        }
+    }
+}
+
+template <typename NextRow>
+void FrameDrawer::PaintRows(NextRow next, const SpanPainter& painter, const PixelBox& box) {
+    cairo_surface_flush(target_);
+    int y = 0, x = 0, count = 0;
+    const std::uint8_t* coverage = nullptr;
+    while (next(&y, &x, &count, &coverage)) {
+        if (clipped_) {
+            const std::uint8_t* clip =
+                caches_.clip.data() + static_cast<std::ptrdiff_t>(y) * width_ + x;
+            std::uint8_t* row = caches_.clippedRow.data();
+            for (int i = 0; i < count; ++i) {
+                row[i] = static_cast<std::uint8_t>((coverage[i] * clip[i] + 127) / 255);
             }
-            layer.path.AppendTo(cr_);
-            cairo_set_fill_rule(cr_, layer.fillRule);
-            cairo_fill(cr_);
+            coverage = row;
+        }
+        auto* pixels =
+            reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
+        painter.PaintRow(pixels, y, x, count, coverage, opaque_);
+    }
+    cairo_surface_mark_dirty_rectangle(target_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+void FrameDrawer::DrawLayer(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx) {
+    SpanPainter painter;
+    if (!ChoosePaint(layer, m, cx, painter)) {
+        return;
+    }
+    Box box = TransformBox(m, layer.path.Bounds());
+    StrokeStyle stroke;
+    double reach = 0;
+    if (layer.kind == ShapeLayer::Kind::Stroke) {
+        const LineStyle& line = *layer.line;
+        stroke.halfWidth = 0.5 * LineWidth(line, m);
+        stroke.join = line.join;
+        stroke.startCap = line.startCap;
+        stroke.endCap = line.endCap;
+        stroke.miterLimit = std::max(1.0, line.miterLimit);
+        stroke.tolerance = kRoundTolerance;
+        // Square caps reach the corner of their square, miters their limit.
+        reach = stroke.halfWidth *
+                    (line.join == JoinStyle::Miter ? std::max(stroke.miterLimit, 1.5) : 1.5) +
+                1.0;
+        box.Grow(reach);
+    }
+    const PixelBox pixels = VisiblePixels(box);
+    if (pixels.Empty()) {
+        return;
+    }
+    CoverageRasterizer& raster = caches_.rasterizer;
+    raster.Begin(pixels.x0, pixels.y0, pixels.x1, pixels.y1);
+    if (layer.kind == ShapeLayer::Kind::Fill) {
+        AddFillEdges(layer, m);
+        const FillRule rule =
+            layer.fillRule == CAIRO_FILL_RULE_WINDING ? FillRule::NonZero : FillRule::EvenOdd;
+        PaintRows([&](int* y, int* x, int* n,
+                      const std::uint8_t** c) { return raster.NextRow(rule, y, x, n, c); },
+                  painter, pixels);
+        return;
+    }
+    const std::span<const Polyline> lines =
+        caches_.flattener.Flatten(layer.path, m, kCurveTolerance);
+    if (lines.size() == 1) {
+        caches_.stroker.Stroke(lines[0], stroke, raster);
+        PaintRows(
+            [&](int* y, int* x, int* n, const std::uint8_t** c) {
+                return raster.NextRow(FillRule::NonZero, y, x, n, c);
+            },
+            painter, pixels);
+        return;
+    }
+    // Several strokes of one style: where two lie on each other, their
+    // windings would add up in the shared edge pixels and show as a thicker
+    // line. Each is scan converted alone and the layer covers what any of
+    // them covers.
+    CoverageUnion& area = caches_.strokeUnion;
+    area.Begin(pixels.x0, pixels.y0, pixels.x1, pixels.y1);
+    for (const Polyline& line : lines) {
+        Box own;
+        for (const DevicePoint& p : line.points) {
+            own.Add(p.x, p.y);
+        }
+        own.Grow(reach);
+        const PixelBox part = VisiblePixels(own);
+        if (part.Empty()) {
             continue;
         }
-        const LineStyle& line = *layer.line;
-        if (layer.fill != nullptr) {
-            if (!caches_.paint.SetSource(cr_, *layer.fill, cx)) {
-                continue;
-            }
-        } else {
-            const Rgba c = cx.IsIdentity() ? line.color : cx.Apply(line.color);
-            cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+        raster.Begin(std::max(part.x0, pixels.x0), std::max(part.y0, pixels.y0),
+                     std::min(part.x1, pixels.x1), std::min(part.y1, pixels.y1));
+        caches_.stroker.Stroke(line, stroke, raster);
+        int y = 0, x = 0, count = 0;
+        const std::uint8_t* coverage = nullptr;
+        while (raster.NextRow(FillRule::NonZero, &y, &x, &count, &coverage)) {
+            area.Add(y, x, count, coverage);
         }
-        layer.path.AppendTo(cr_);
-        // The path is now in device space; stroke it with a pen in pixels.
-        cairo_identity_matrix(cr_);
-        cairo_set_line_width(cr_, LineWidth(line, m));
-        cairo_set_line_cap(cr_, CairoCap(line.startCap));
-        cairo_set_line_join(cr_, CairoJoin(line.join));
-        cairo_set_miter_limit(cr_, std::max(1.0, line.miterLimit));
-        cairo_stroke(cr_);
     }
+    PaintRows(
+        [&](int* y, int* x, int* n, const std::uint8_t** c) { return area.NextRow(y, x, n, c); },
+        painter, pixels);
+}
+
+void FrameDrawer::PushClip(const std::vector<MaskPath>& paths, SavedClip& saved) {
+    // The clip changes only inside the visible box, which the caller has
+    // already cut to the mask: nothing is drawn outside it while it lasts.
+    const PixelBox region = VisiblePixels(visible_);
+    saved.active = clipped_;
+    saved.x0 = region.x0;
+    saved.y0 = region.y0;
+    saved.x1 = region.x1;
+    saved.y1 = region.y1;
+    saved.bytes.clear();
+    clipped_ = true;
+    if (region.Empty()) {
+        return;
+    }
+    const int w = region.x1 - region.x0;
+    std::uint8_t* clip = caches_.clip.data();
+    auto rowAt = [&](int y) { return clip + static_cast<std::ptrdiff_t>(y) * width_ + region.x0; };
+    auto savedAt = [&](int y) {
+        return saved.bytes.data() + static_cast<std::ptrdiff_t>(y - region.y0) * w;
+    };
+    saved.bytes.resize(static_cast<std::size_t>(w) *
+                       static_cast<std::size_t>(region.y1 - region.y0));
+    for (int y = region.y0; y < region.y1; ++y) {
+        std::memcpy(savedAt(y), rowAt(y), static_cast<std::size_t>(w));
+        std::memset(rowAt(y), 0, static_cast<std::size_t>(w));
+    }
+    // The mask's fills together, each over the ones before it.
+    CoverageRasterizer& raster = caches_.rasterizer;
+    for (const MaskPath& p : paths) {
+        raster.Begin(region.x0, region.y0, region.x1, region.y1);
+        AddFillEdges(*p.layer, p.m);
+        const FillRule rule =
+            p.layer->fillRule == CAIRO_FILL_RULE_WINDING ? FillRule::NonZero : FillRule::EvenOdd;
+        int y = 0, x = 0, count = 0;
+        const std::uint8_t* coverage = nullptr;
+        while (raster.NextRow(rule, &y, &x, &count, &coverage)) {
+            std::uint8_t* row = clip + static_cast<std::ptrdiff_t>(y) * width_ + x;
+            for (int i = 0; i < count; ++i) {
+                const int c = coverage[i];
+                row[i] = static_cast<std::uint8_t>(row[i] + c - (row[i] * c + 127) / 255);
+            }
+        }
+    }
+    // Within an outer mask, only what both show.
+    if (saved.active) {
+        for (int y = region.y0; y < region.y1; ++y) {
+            std::uint8_t* row = rowAt(y);
+            const std::uint8_t* before = savedAt(y);
+            for (int i = 0; i < w; ++i) {
+                row[i] = static_cast<std::uint8_t>((row[i] * before[i] + 127) / 255);
+            }
+        }
+    }
+}
+
+void FrameDrawer::PopClip(SavedClip& saved) {
+    const int w = saved.x1 - saved.x0;
+    for (int y = saved.y0; y < saved.y1 && !saved.bytes.empty(); ++y) {
+        std::memcpy(caches_.clip.data() + static_cast<std::ptrdiff_t>(y) * width_ + saved.x0,
+                    saved.bytes.data() + static_cast<std::ptrdiff_t>(y - saved.y0) * w,
+                    static_cast<std::size_t>(w));
+    }
+    clipped_ = saved.active;
 }
 
 void FrameDrawer::CollectMask(const DisplayObject& obj, const Matrix& parent, int nesting,
@@ -337,45 +490,8 @@ void FrameDrawer::PushMask(std::vector<ActiveMask>& stack, const DisplayObject& 
     for (const MaskPath& p : paths) {
         covered.Add(TransformBox(p.m, p.layer->path.Bounds()));
     }
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    if (paths.size() <= 1) {
-        // One path (or none, which hides everything): a plain clip.
-        cairo_new_path(cr_);
-        if (!paths.empty()) {
-            SetCairoMatrix(cr_, paths[0].m);
-            paths[0].layer->path.AppendTo(cr_);
-            cairo_set_fill_rule(cr_, paths[0].layer->fillRule);
-        }
-        cairo_identity_matrix(cr_);
-        cairo_clip(cr_);
-        MirrorClip(paths.empty() ? nullptr : &paths[0]);
-    } else {
-        // Several paths cover the union of their fills: draw them into an
-        // alpha mask and collect what the masked objects draw in a group,
-        // both only as large as the mask's box.
-        mask.grouped = true;
-        ++groups_;
-        if (coverage_ != nullptr) {
-            cairo_save(coverage_);
-        }
-        cairo_rectangle(cr_, std::floor(covered.xMin), std::floor(covered.yMin),
-                        std::ceil(covered.xMax) - std::floor(covered.xMin),
-                        std::ceil(covered.yMax) - std::floor(covered.yMin));
-        cairo_clip(cr_);
-        cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
-        cairo_set_source_rgba(cr_, 0, 0, 0, 1);
-        for (const MaskPath& p : paths) {
-            SetCairoMatrix(cr_, p.m);
-            cairo_new_path(cr_);
-            p.layer->path.AppendTo(cr_);
-            cairo_set_fill_rule(cr_, p.layer->fillRule);
-            cairo_fill(cr_);
-        }
-        cairo_identity_matrix(cr_);
-        mask.coverage = cairo_pop_group(cr_);
-        cairo_push_group(cr_);
-    }
+    // No path hides everything; otherwise drawing stays within the mask's
+    // box, and the clip gives the exact shape within it.
     if (covered.Empty() || !covered.Intersects(visible_)) {
         visible_ = Box{};
     } else {
@@ -383,24 +499,15 @@ void FrameDrawer::PushMask(std::vector<ActiveMask>& stack, const DisplayObject& 
             Box{std::max(visible_.xMin, covered.xMin), std::max(visible_.yMin, covered.yMin),
                 std::min(visible_.xMax, covered.xMax), std::min(visible_.yMax, covered.yMax)};
     }
-    stack.push_back(mask);
+    PushClip(paths, mask.savedClip);
+    stack.push_back(std::move(mask));
 }
 
 void FrameDrawer::PopMask(std::vector<ActiveMask>& stack) {
-    ActiveMask mask = stack.back();
-    stack.pop_back();
-    if (mask.grouped) {
-        cairo_pop_group_to_source(cr_);
-        cairo_identity_matrix(cr_);
-        cairo_mask(cr_, mask.coverage);
-        cairo_pattern_destroy(mask.coverage);
-        --groups_;
-    }
-    cairo_restore(cr_);
-    if (coverage_ != nullptr) {
-        cairo_restore(coverage_);
-    }
+    ActiveMask& mask = stack.back();
+    PopClip(mask.savedClip);
     visible_ = mask.savedVisible;
+    stack.pop_back();
 }
 
 void FrameDrawer::EndMasksBefore(std::vector<ActiveMask>& stack, int depth) {
@@ -491,7 +598,7 @@ void CairoRenderer::Reset() {
     caches_->paint.Clear();
     caches_->shapes.clear();
     caches_->snapshot.Clear();
-    caches_->DropCoverage();
+    caches_->clip.clear();
 }
 
 namespace {
@@ -558,38 +665,22 @@ void CairoRenderer::RenderFrame(const Movie& movie, const DisplayList& stage, Rg
     const std::size_t restored = snapshot.Restore(setting, lowest, target);
     const std::size_t keepAfter = snapshot.WorthKeeping(lowest, restored);
 
-    cairo_t* cr = cairo_create(target);
-    // Curves become chords at most a quarter pixel off: no visible change,
-    // and far fewer edges for the scan converter than Cairo's default.
-    cairo_set_tolerance(cr, kCurveTolerance);
     if (restored == 0) {
+        cairo_t* cr = cairo_create(target);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgb(cr, background.r / 255.0, background.g / 255.0, background.b / 255.0);
         cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_destroy(cr);
     }
     if (scale > 0) {
-        cairo_rectangle(cr, offsetX, offsetY, stageW * scale, stageH * scale);
-        cairo_clip(cr);
-        FrameDrawer drawer(cr, movie, *caches_, scale);
-        cairo_t* coverage = nullptr;
-        if (cairo_surface_t* mask = caches_->Coverage(width, height)) {
-            coverage = cairo_create(mask);
-            cairo_set_tolerance(coverage, kCurveTolerance);
-            cairo_rectangle(coverage, offsetX, offsetY, stageW * scale, stageH * scale);
-            cairo_clip(coverage);
-            drawer.SetCoverage(coverage, target);
-        }
-        drawer.SetVisibleBox(
-            Box{offsetX, offsetY, offsetX + stageW * scale, offsetY + stageH * scale});
+        FrameDrawer drawer(target, movie, *caches_, scale);
+        const Box stageBox{offsetX, offsetY, offsetX + stageW * scale, offsetY + stageH * scale};
+        drawer.SetVisibleBox(stageBox);
+        drawer.ClipToStage(stageBox);
         drawer.DrawStage(stage, root, restored, keepAfter,
                          [&] { snapshot.Keep(setting, lowest, keepAfter, target); });
-        if (coverage != nullptr) {
-            cairo_destroy(coverage);
-        }
     }
     snapshot.EndFrame(lowest);
-    cairo_destroy(cr);
     cairo_surface_flush(target);
 }
 

@@ -1,8 +1,6 @@
 #pragma once
-// Gradient fills painted through a coverage mask. Drawing with Cairo's own
-// gradient patterns costs more than computing the shape's coverage; here
-// Cairo only computes the coverage (an A8 mask) and the colour comes from a
-// table of the ramp.
+// A gradient fill's colours as a table, so painting a pixel is a lookup
+// rather than a walk over the stops.
 #include <cairo.h>
 
 #include <array>
@@ -29,11 +27,7 @@ struct GradientTable {
 // the gradient's matrix cannot be inverted (the caller draws it otherwise).
 bool BuildGradientTable(const FillStyle& fill, const ColorTransform& cx, GradientTable& out);
 
-// Composites the table's gradient, placed by `shapeToDevice`, over `target`
-// (ARGB32 or RGB24) wherever `coverage` (A8, same size and origin) is not
-// zero, within the device rectangle [x0, x1) x [y0, y1).
-void PaintGradientCoverage(const GradientTable& table, const Matrix& shapeToDevice,
-                           cairo_surface_t* coverage, cairo_surface_t* target, int x0, int y0,
-                           int x1, int y1);
+// The inverse of `m`; false (and `out` untouched) when it has none.
+bool Invert(const Matrix& m, Matrix& out);
 
 }  // namespace marlin::swf

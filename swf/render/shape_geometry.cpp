@@ -31,6 +31,16 @@ bool Box::Intersects(const Box& other) const {
            yMin <= other.yMax && other.yMin <= yMax;
 }
 
+void Box::Grow(double by) {
+    if (Empty()) {
+        return;
+    }
+    xMin -= by;
+    yMin -= by;
+    xMax += by;
+    yMax += by;
+}
+
 Box TransformBox(const Matrix& m, const Box& box) {
     Box out;
     if (box.Empty()) {

@@ -17,6 +17,8 @@ struct Box {
     void Add(double x, double y);
     void Add(const Box& other);
     bool Intersects(const Box& other) const;
+    // Moves every side out by `by` (an empty box stays empty).
+    void Grow(double by);
 };
 
 // The corners of `box` mapped by `m`, boxed again.
@@ -33,6 +35,7 @@ class PathData {
     bool Empty() const { return data_.empty(); }
     const Box& Bounds() const { return bounds_; }
     void AppendTo(cairo_t* cr) const;
+    const std::vector<cairo_path_data_t>& Data() const { return data_; }
 
   private:
     void Point(double x, double y);

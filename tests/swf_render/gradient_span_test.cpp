@@ -1,6 +1,6 @@
-// Gradient fills are painted from a colour table through Cairo's coverage
-// instead of by Cairo's own gradients. Both must give the same picture: the
-// reference here draws the same paths with Cairo's gradient patterns.
+// Gradient fills are painted from a colour table by the renderer's own scan
+// converter instead of by Cairo's gradients. Both must give the same colours:
+// the reference here draws the same paths with Cairo's gradient patterns.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -111,11 +111,13 @@ TEST(GradientSpan, MatchesCairosOwnGradients) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene scene(kSize, kSize);
-        // The square is smaller than the shape, so the spread mode shows.
+        // The square is smaller than the shape, so the spread mode shows, and
+        // the shape covers the whole picture: only colours are compared, not
+        // two scan converters' edges.
         FillStyle fill = GradientFill(c.type, ScaleRotate(700.0 / 32768, 500.0 / 32768, 30, 0, 0),
                                       c.stops, c.spread, c.interpolation);
         fill.gradient.focalPoint = static_cast<float>(c.focal);
-        ShapeDefinition shape = RectShape(2, -900, -700, 1800, 1400, fill);
+        ShapeDefinition shape = RectShape(2, -4000, -4000, 8000, 8000, fill);
         scene.Add(shape);
         ShapeDefinition mask;
         mask.id = 1;
@@ -135,9 +137,10 @@ TEST(GradientSpan, MatchesCairosOwnGradients) {
         cairo_surface_t* ours = Render(scene, kSize, kSize);
         cairo_surface_t* theirs =
             Reference(shape, place, c.tint, c.maskFills > 0 ? &mask : nullptr);
-        // Masked objects drawn into a group and composited through the
-        // mask's alpha are rounded once more than the reference's clip.
-        const marlin::test::ImageTolerance tolerance{2, c.maskFills == 2 ? 8 : 0};
+        // A mask's edge pixels differ as the two scan converters do (Cairo's
+        // sampled coverage is up to 15 levels off the exact area): allowed
+        // along the mask's outline, about 260 pixels, and nowhere else.
+        const marlin::test::ImageTolerance tolerance{2, c.maskFills > 0 ? 300 : 0};
         const auto result = marlin::test::CompareImages(theirs, ours, tolerance);
         EXPECT_TRUE(result.match) << result.message;
         cairo_surface_destroy(ours);
