@@ -1,6 +1,8 @@
 #include "record/avi_movie_writer.h"
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <utility>
 
 extern "C" {
@@ -30,6 +32,13 @@ AVPixelFormat DibPixelFormat(int bitsPerPixel) {
         default:
             return AV_PIX_FMT_NONE;
     }
+}
+
+// Slices encoded side by side: one per core, at most four (more slices cost
+// picture quality for no gain at these sizes).
+int EncoderThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, 4u));
 }
 
 }  // namespace
@@ -135,6 +144,10 @@ HResult CAviMovieWriter::OpenAndAppend(int width, int height, const std::uint8_t
         encoder_->gop_size = frameRate_;  // one key frame per second of stream time
         encoder_->max_b_frames = 0;       // AVI has no presentation times to reorder by
         encoder_->codec_tag = info->streamTag;
+        // Encoders that cut a picture into slices encode them side by side,
+        // so a frame costs the recording thread less than one core's worth.
+        encoder_->thread_count = EncoderThreads();
+        encoder_->thread_type = FF_THREAD_SLICE;
         if (pixelFormat == AV_PIX_FMT_YUVJ420P) {
             encoder_->color_range = AVCOL_RANGE_JPEG;
         }

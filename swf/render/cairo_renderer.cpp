@@ -88,8 +88,6 @@ class FrameDrawer {
                 double stageScale);
 
     void SetVisibleBox(const Box& box) { visible_ = box; }
-    // Clips everything to the stage where its sides fall inside pixels.
-    void ClipToStage(const Box& stage);
     void DrawList(const DisplayList& list, const Matrix& m, const ColorTransform& cx, int nesting);
     // The stage's own list: the first `skip` objects are already in the
     // picture; `atKeep` runs once the first `keepAfter` objects are drawn.
@@ -192,21 +190,6 @@ FrameDrawer::PixelBox FrameDrawer::VisiblePixels(const Box& box) const {
     out.x1 = static_cast<int>(right);
     out.y1 = static_cast<int>(bottom);
     return out;
-}
-
-void FrameDrawer::ClipToStage(const Box& stage) {
-    auto whole = [](double v) { return v == std::floor(v); };
-    if (whole(stage.xMin) && whole(stage.yMin) && whole(stage.xMax) && whole(stage.yMax)) {
-        return;  // the visible box alone cuts exactly there
-    }
-    ShapeLayer rect;
-    rect.path.MoveTo(stage.xMin, stage.yMin);
-    rect.path.LineTo(stage.xMax, stage.yMin);
-    rect.path.LineTo(stage.xMax, stage.yMax);
-    rect.path.LineTo(stage.xMin, stage.yMax);
-    rect.path.Close();
-    SavedClip unused;
-    PushClip({MaskPath{Matrix{}, &rect}}, unused);
 }
 
 double FrameDrawer::LineWidth(const LineStyle& line, const Matrix& m) const {
@@ -632,6 +615,50 @@ std::vector<StaticObjectKey> LowestShapes(const Movie& movie, const DisplayList&
     return keys;
 }
 
+// Where the stage's sides fall inside pixels, those pixels show the stage
+// only by the part of them it covers: the rest is the background again, as
+// a clip to the stage would have left it. Cheaper than clipping every
+// shape, and different only where translucent shapes overlap on the edge.
+void FadeStageEdges(cairo_surface_t* target, const Box& stage, Rgba background) {
+    const int width = cairo_image_surface_get_width(target);
+    const int height = cairo_image_surface_get_height(target);
+    const int x0 = std::max(0, static_cast<int>(std::floor(stage.xMin)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(stage.yMin)));
+    const int x1 = std::min(width, static_cast<int>(std::ceil(stage.xMax)));
+    const int y1 = std::min(height, static_cast<int>(std::ceil(stage.yMax)));
+    const std::uint32_t bg = 0xff000000u | static_cast<std::uint32_t>(background.r) << 16 |
+                             static_cast<std::uint32_t>(background.g) << 8 | background.b;
+    std::uint8_t* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    auto covered = [](int p, double low, double high) {
+        return std::clamp(std::min(p + 1.0, high) - std::max(static_cast<double>(p), low), 0.0,
+                          1.0);
+    };
+    auto fade = [&](int x, int y, double share) {
+        auto* pixel =
+            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) + x;
+        const auto keep = static_cast<std::uint32_t>(std::lround(share * 255));
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const std::uint32_t a = (*pixel >> shift) & 0xffu, b = (bg >> shift) & 0xffu;
+            out |= ((a * keep + b * (255 - keep) + 127) / 255) << shift;
+        }
+        *pixel = out;
+    };
+    cairo_surface_flush(target);
+    for (int y = y0; y < y1; ++y) {
+        const double cy = covered(y, stage.yMin, stage.yMax);
+        const bool edgeRow = cy < 1;
+        for (int x = x0; x < x1; x = edgeRow || x + 1 >= x1 - 1 ? x + 1 : x1 - 1) {
+            const double share = cy * covered(x, stage.xMin, stage.xMax);
+            if (share < 1) {
+                fade(x, y, share);
+            }
+        }
+    }
+    cairo_surface_mark_dirty(target);
+}
+
 }  // namespace
 
 void CairoRenderer::RenderFrame(const Movie& movie, const DisplayList& stage, Rgba background,
@@ -676,9 +703,13 @@ void CairoRenderer::RenderFrame(const Movie& movie, const DisplayList& stage, Rg
         FrameDrawer drawer(target, movie, *caches_, scale);
         const Box stageBox{offsetX, offsetY, offsetX + stageW * scale, offsetY + stageH * scale};
         drawer.SetVisibleBox(stageBox);
-        drawer.ClipToStage(stageBox);
         drawer.DrawStage(stage, root, restored, keepAfter,
                          [&] { snapshot.Keep(setting, lowest, keepAfter, target); });
+    }
+    if (scale > 0) {
+        FadeStageEdges(target,
+                       Box{offsetX, offsetY, offsetX + stageW * scale, offsetY + stageH * scale},
+                       background);
     }
     snapshot.EndFrame(lowest);
     cairo_surface_flush(target);

@@ -171,17 +171,23 @@ bool CoverageRasterizer::NextRow(FillRule rule, int* y, int* x, int* count,
         float* cells = cells_.data() + static_cast<std::ptrdiff_t>(r) * stride_;
         const int visibleEnd = std::min(end, width_);
         float sum = 0;
-        for (int i = first; i < visibleEnd; ++i) {
-            sum += cells[i];
-            cells[i] = 0;
-            float v = std::fabs(sum);
-            if (rule == FillRule::EvenOdd) {
+        std::uint8_t* out = row_.data();
+        if (rule == FillRule::NonZero) {
+            for (int i = first; i < visibleEnd; ++i) {
+                sum += cells[i];
+                cells[i] = 0;
+                const float v = std::min(std::fabs(sum), 1.0f);
+                out[i] = static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+            }
+        } else {
+            for (int i = first; i < visibleEnd; ++i) {
+                sum += cells[i];
+                cells[i] = 0;
+                float v = std::fabs(sum);
                 v -= 2.0f * std::floor(v * 0.5f);
                 v = v > 1.0f ? 2.0f - v : v;
-            } else {
-                v = std::min(v, 1.0f);
+                out[i] = static_cast<std::uint8_t>(v * 255.0f + 0.5f);
             }
-            row_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v * 255.0f + 0.5f);
         }
         for (int i = std::max(first, visibleEnd); i < end; ++i) {
             cells[i] = 0;

@@ -100,14 +100,17 @@ void SpanPainter::PaintRow(std::uint32_t* pixels, int y, int x, int count,
     }
 }
 
-void SpanPainter::PaintGradientRow(std::uint32_t* pixels, int y, int x0, int count,
-                                   const std::uint8_t* coverage, std::uint32_t opaque) const {
-    const GradientTable& table = *table_;
-    const Matrix& g = deviceToGradient_;
-    const bool radial = table.type != FillType::LinearGradient;
+namespace {
+
+enum class Shape { Linear, Radial, Focal };
+
+// One row of a gradient; the shape is a template argument so each loop
+// carries only its own arithmetic.
+template <Shape kShape>
+void GradientPixels(const GradientTable& table, const Matrix& g, int y, int x0, int count,
+                    const std::uint8_t* coverage, std::uint32_t* out, std::uint32_t opaque) {
     const double f = table.focal;
     const double focalDenominator = 1.0 - f * f;
-    std::uint32_t* out = pixels + x0;
     // Pixel centres, as Cairo samples its gradients; stepped along the row.
     const double py = y + 0.5;
     double u = g.a * (x0 + 0.5) + g.c * py + g.tx - g.a;
@@ -120,9 +123,9 @@ void SpanPainter::PaintGradientRow(std::uint32_t* pixels, int y, int x0, int cou
             continue;
         }
         double t;
-        if (!radial) {
+        if constexpr (kShape == Shape::Linear) {
             t = (u + 1.0) * 0.5;
-        } else if (f == 0) {
+        } else if constexpr (kShape == Shape::Radial) {
             t = std::sqrt(u * u + v * v);
         } else {
             // The larger root of |p - f(1 - t)| = t, circles growing from
@@ -136,6 +139,23 @@ void SpanPainter::PaintGradientRow(std::uint32_t* pixels, int y, int x0, int cou
             src = Scale(src, cov);
         }
         out[i] = Over(src, out[i], opaque);
+    }
+}
+
+}  // namespace
+
+void SpanPainter::PaintGradientRow(std::uint32_t* pixels, int y, int x0, int count,
+                                   const std::uint8_t* coverage, std::uint32_t opaque) const {
+    const GradientTable& table = *table_;
+    std::uint32_t* out = pixels + x0;
+    if (table.type == FillType::LinearGradient) {
+        GradientPixels<Shape::Linear>(table, deviceToGradient_, y, x0, count, coverage, out,
+                                      opaque);
+    } else if (table.focal == 0) {
+        GradientPixels<Shape::Radial>(table, deviceToGradient_, y, x0, count, coverage, out,
+                                      opaque);
+    } else {
+        GradientPixels<Shape::Focal>(table, deviceToGradient_, y, x0, count, coverage, out, opaque);
     }
 }
 
