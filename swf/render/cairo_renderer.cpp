@@ -44,7 +44,7 @@ bool Usable(const Matrix& m) {
 
 struct RendererCaches {
     std::unordered_map<std::uint16_t, CachedShape> shapes;
-    FillPaint paint;
+    GradientTables gradients;
     StageSnapshot snapshot;
     // Scan conversion, kept between frames so drawing allocates nothing.
     CoverageRasterizer rasterizer;
@@ -68,7 +68,7 @@ struct RendererCaches {
             // A different character under a known id (another movie drawn
             // without Reset) must not reuse styles of the old one.
             if (it != shapes.end()) {
-                paint.Clear();
+                gradients.Clear();
             }
             CachedShape entry{found->second, BuildShapeGeometry(*shape)};
             it = shapes.insert_or_assign(id, std::move(entry)).first;
@@ -244,7 +244,7 @@ bool FrameDrawer::ChoosePaint(const ShapeLayer& layer, const Matrix& m, const Co
         case FillType::LinearGradient:
         case FillType::RadialGradient:
         case FillType::FocalRadialGradient: {
-            const GradientTable* table = caches_.paint.Table(*fill, cx);
+            const GradientTable* table = caches_.gradients.Table(*fill, cx);
             if (table != nullptr && painter.SetGradient(*table, m)) {
                 return true;
             }
@@ -578,7 +578,7 @@ CairoRenderer::CairoRenderer() : caches_(std::make_unique<RendererCaches>()) {}
 CairoRenderer::~CairoRenderer() = default;
 
 void CairoRenderer::Reset() {
-    caches_->paint.Clear();
+    caches_->gradients.Clear();
     caches_->shapes.clear();
     caches_->snapshot.Clear();
     caches_->clip.clear();

@@ -1,7 +1,8 @@
 #pragma once
-// Draws a movie's stage with Cairo. Geometry and gradient ramps are built
-// once per character and kept until Reset, so drawing a frame only replays
-// cached paths under the current transforms.
+// Draws a movie's stage into a Cairo image surface. Geometry and gradient
+// ramps are built once per character and kept until Reset; each frame maps
+// the cached paths through the current transforms, scan converts them and
+// paints the target's pixels directly.
 #include <cairo.h>
 
 #include <cstdint>

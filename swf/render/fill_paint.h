@@ -1,9 +1,8 @@
 #pragma once
-// Cairo sources for fill styles. Gradient patterns are built once per fill
-// style and colour transform and reused while the transform stays the same,
-// so a gradient's colour ramp is not rebuilt every frame.
-#include <cairo.h>
-
+// Colour ramps of gradient fills: the stops as they are drawn, and the
+// tables painted from, built once per fill style and colour transform and
+// reused while the transform stays the same, so a ramp is not rebuilt every
+// frame.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -14,8 +13,8 @@
 namespace marlin::swf {
 
 // Colour stops of a gradient after the colour transform, as offsets 0..1.
-// Linear-RGB interpolation is expressed as extra stops, since Cairo mixes
-// colours in sRGB.
+// Linear-RGB interpolation is expressed as extra stops, so that mixing
+// neighbouring stops in sRGB follows the curve.
 struct RampStop {
     double offset = 0;
     double r = 0, g = 0, b = 0, a = 1;  // 0..1, not premultiplied
@@ -24,31 +23,20 @@ struct RampStop {
 std::vector<GradientStop> PlayableStops(const std::vector<GradientStop>& stops);
 std::vector<RampStop> BuildRamp(const Gradient& gradient, const ColorTransform& cx);
 
-class FillPaint {
+class GradientTables {
   public:
-    FillPaint() = default;
-    ~FillPaint();
-    FillPaint(const FillPaint&) = delete;
-    FillPaint& operator=(const FillPaint&) = delete;
-
-    // Sets the source of `cr` for `fill`; user space must be the shape's own
-    // (twips). Returns false for fills that are not drawn (bitmaps for now).
-    bool SetSource(cairo_t* cr, const FillStyle& fill, const ColorTransform& cx);
     // The colour table of a gradient fill, built on first use; null for
     // other fills and for gradients squeezed to nothing.
     const GradientTable* Table(const FillStyle& fill, const ColorTransform& cx);
-    void Clear();
+    void Clear() { tables_.clear(); }
 
   private:
     struct Entry {
         ColorTransform cx;
-        cairo_pattern_t* pattern = nullptr;
-        std::shared_ptr<GradientTable> table;
-        bool tableTried = false;
+        std::shared_ptr<GradientTable> table;  // null when it cannot be built
     };
-    Entry* Find(const FillStyle& fill, const ColorTransform& cx);
     static constexpr std::size_t kTintsPerFill = 8;
-    std::unordered_map<const FillStyle*, std::vector<Entry>> patterns_;
+    std::unordered_map<const FillStyle*, std::vector<Entry>> tables_;
 };
 
 }  // namespace marlin::swf

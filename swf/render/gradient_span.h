@@ -1,8 +1,6 @@
 #pragma once
 // A gradient fill's colours as a table, so painting a pixel is a lookup
 // rather than a walk over the stops.
-#include <cairo.h>
-
 #include <array>
 #include <cstdint>
 

@@ -3,6 +3,7 @@
 // the reference here draws the same paths with Cairo's gradient patterns.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "swf/render/fill_paint.h"
@@ -25,6 +26,36 @@ struct Case {
     ColorTransform tint;
     int maskFills = 0;  // 0: no mask; 1: one path (a clip); 2: two (a group)
 };
+
+// Cairo's own gradient for a fill: the same stops (the ramp as the renderer
+// builds it) placed by the fill's matrix. Cairo loses small gradients drawn
+// in the file's large units, so the pattern's square is smaller and its
+// matrix makes up the difference.
+cairo_pattern_t* CairoGradient(const FillStyle& fill, const ColorTransform& cx) {
+    constexpr double kGradientHalf = 16384.0, kPatternHalf = 256.0;
+    const Gradient& g = fill.gradient;
+    cairo_pattern_t* p = nullptr;
+    if (fill.type == FillType::LinearGradient) {
+        p = cairo_pattern_create_linear(-kPatternHalf, 0, kPatternHalf, 0);
+    } else {
+        double focal = fill.type == FillType::FocalRadialGradient ? g.focalPoint : 0.0;
+        focal = std::fmax(-0.998, std::fmin(0.998, focal));  // as the renderer keeps it
+        p = cairo_pattern_create_radial(focal * kPatternHalf, 0, 0, 0, 0, kPatternHalf);
+    }
+    for (const RampStop& s : BuildRamp(g, cx)) {
+        cairo_pattern_add_color_stop_rgba(p, s.offset, s.r, s.g, s.b, s.a);
+    }
+    cairo_pattern_set_extend(p, g.spread == SpreadMode::Reflect  ? CAIRO_EXTEND_REFLECT
+                                : g.spread == SpreadMode::Repeat ? CAIRO_EXTEND_REPEAT
+                                                                 : CAIRO_EXTEND_PAD);
+    const double k = kGradientHalf / kPatternHalf;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, g.matrix.a * k, g.matrix.b * k, g.matrix.c * k, g.matrix.d * k,
+                      g.matrix.tx, g.matrix.ty);
+    cairo_matrix_invert(&m);
+    cairo_pattern_set_matrix(p, &m);
+    return p;
+}
 
 void SetMatrix(cairo_t* cr, const Matrix& m) {
     cairo_matrix_t cm;
@@ -50,15 +81,16 @@ cairo_surface_t* Reference(const ShapeDefinition& shape, const Matrix& place,
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_clip(cr);
     }
-    FillPaint paint;
     const ShapeGeometry geo = BuildShapeGeometry(shape);
     for (const ShapeLayer& layer : geo.layers) {
         SetMatrix(cr, Multiply(root, place));
         cairo_new_path(cr);
         layer.path.AppendTo(cr);
         cairo_set_fill_rule(cr, layer.fillRule);
-        EXPECT_TRUE(paint.SetSource(cr, *layer.fill, tint));
+        cairo_pattern_t* gradient = CairoGradient(*layer.fill, tint);
+        cairo_set_source(cr, gradient);
         cairo_fill(cr);
+        cairo_pattern_destroy(gradient);
     }
     cairo_destroy(cr);
     return s;
