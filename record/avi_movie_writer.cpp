@@ -1,6 +1,10 @@
 #include "record/avi_movie_writer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -41,7 +45,29 @@ int EncoderThreads() {
     return static_cast<int>(std::clamp(cores, 1u, 4u));
 }
 
+// Pictures converted and waiting for the encoder: enough to ride out a slow
+// write without letting a stalled disk take more memory.
+constexpr int kQueuedPictures = 3;
+
 }  // namespace
+
+// Converted pictures travel from AppendFrame to the encoding thread and back.
+struct CAviMovieWriter::EncodeQueue {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<AVFrame*> free;  // ready to be written into
+    std::deque<AVFrame*> ready;  // waiting for the encoder, in order
+    std::vector<AVFrame*> all;   // owned
+    bool finishing = false;      // no more pictures will come
+    std::atomic<bool> failed{false};
+    std::thread thread;
+
+    ~EncodeQueue() {
+        for (AVFrame*& frame : all) {
+            av_frame_free(&frame);
+        }
+    }
+};
 
 CAviMovieWriter::CAviMovieWriter(std::string fileName, std::uint32_t compressorFourcc, int quality,
                                  int frameRate)
@@ -94,25 +120,38 @@ HResult CAviMovieWriter::Fail(const char* message) {
 
 HResult CAviMovieWriter::OpenAndAppend(int width, int height, const std::uint8_t* bits,
                                        int bitsPerPixel) {
-    // 1. The objects the picture is handed to the encoder in.
-    picture_ = av_frame_alloc();
+    // 1. The objects the pictures are handed to the encoder in.
+    queue_ = std::make_unique<EncodeQueue>();
     packet_ = av_packet_alloc();
-    if (picture_ == nullptr || packet_ == nullptr) {
+    bool allocated = packet_ != nullptr;
+    for (int i = 0; i < kQueuedPictures && allocated; ++i) {
+        AVFrame* picture = av_frame_alloc();
+        allocated = picture != nullptr;
+        if (allocated) {
+            queue_->all.push_back(picture);
+        }
+    }
+    if (!allocated) {
         return Fail("Unable to Create Compatible DC");
     }
 
-    // 2. The encoder's input picture of the frame's size. An unknown code
-    // still gets a picture here; it fails where the encoder is chosen.
+    // 2. The encoder's input pictures of the frame's size. An unknown code
+    // still gets them here; it fails where the encoder is chosen.
     const CompressorInfo* info = FindCompressor(compressorFourcc_);
     const auto pixelFormat =
         info != nullptr ? static_cast<AVPixelFormat>(info->pixelFormat) : AV_PIX_FMT_YUV420P;
-    picture_->format = pixelFormat;
-    picture_->width = width;
-    picture_->height = height;
-    if (width <= 0 || height <= 0 || FrameSize(width, height, 32) > (1LL << 30) ||
-        av_frame_get_buffer(picture_, 0) < 0) {
+    if (width <= 0 || height <= 0 || FrameSize(width, height, 32) > (1LL << 30)) {
         return Fail("Unable to Allocate Memory on Heap");
     }
+    for (AVFrame* picture : queue_->all) {
+        picture->format = pixelFormat;
+        picture->width = width;
+        picture->height = height;
+        if (av_frame_get_buffer(picture, 0) < 0) {
+            return Fail("Unable to Allocate Memory on Heap");
+        }
+    }
+    queue_->free = queue_->all;
 
     // 3. The file itself.
     if (avformat_alloc_output_context2(&file_, nullptr, "avi", fileName_.c_str()) < 0 ||
@@ -190,39 +229,79 @@ HResult CAviMovieWriter::OpenAndAppend(int width, int height, const std::uint8_t
         return Fail("Unable to Set Video Stream Format");
     }
     headerWritten_ = true;
+    pictureQuality_ = encoder_->global_quality;
     width_ = width;
     height_ = height;
     bitsPerPixel_ = bitsPerPixel;
 
-    // 7. Appending from now on.
+    // 7. Appending from now on; the encoder is fed from its own thread.
     state_ = kAppending;
+    queue_->thread = std::thread([this] { EncodeLoop(); });
     return Append(width, height, bits, bitsPerPixel);
 }
 
 HResult CAviMovieWriter::Append(int width, int height, const std::uint8_t* bits, int bitsPerPixel) {
     const std::int32_t index = frameCounter_++;
-    // The stream's size and depth are fixed by its first frame.
+    // The stream's size and depth are fixed by its first frame; the encoder
+    // must not have failed on an earlier picture.
     bool ok = bits != nullptr && width == width_ && height == height_ &&
-              bitsPerPixel == bitsPerPixel_ && av_frame_make_writable(picture_) >= 0;
+              bitsPerPixel == bitsPerPixel_ && !queue_->failed.load();
+    AVFrame* picture = nullptr;
+    if (ok) {
+        std::unique_lock<std::mutex> lock(queue_->mutex);
+        queue_->changed.wait(lock, [&] { return !queue_->free.empty() || queue_->failed.load(); });
+        ok = !queue_->free.empty();
+        if (ok) {
+            picture = queue_->free.back();
+            queue_->free.pop_back();
+        }
+    }
+    // The encoder may still hold the picture's buffer: a new one then.
+    ok = ok && av_frame_make_writable(picture) >= 0;
     if (ok) {
         // Bottom-up rows: start at the last row and walk backwards.
         const int stride = static_cast<int>(FrameSize(width, 1, bitsPerPixel));
         const std::uint8_t* source[4] = {bits + static_cast<std::ptrdiff_t>(stride) * (height - 1),
                                          nullptr, nullptr, nullptr};
         const int strides[4] = {-stride, 0, 0, 0};
-        ok = sws_scale(converter_, source, strides, 0, height, picture_->data,
-                       picture_->linesize) == height;
+        ok = sws_scale(converter_, source, strides, 0, height, picture->data, picture->linesize) ==
+             height;
     }
-    if (ok) {
-        picture_->pts = index;
+    if (picture != nullptr) {
+        picture->pts = index;
         // Fixed-quantiser encoders read the quantiser from each picture.
-        picture_->quality = encoder_->global_quality;
-        ok = SendToEncoder(picture_);
+        picture->quality = pictureQuality_;
+        std::lock_guard<std::mutex> lock(queue_->mutex);
+        (ok ? queue_->ready.push_back(picture) : queue_->free.push_back(picture));
+        queue_->changed.notify_all();
     }
     if (!ok) {
         return Fail("Unable to Write Video Stream to the output Movie File");
     }
     return S_OK;
+}
+
+// The encoding thread: pictures in the order they came, until the file is
+// finished. After a failure the rest are only given back.
+void CAviMovieWriter::EncodeLoop() {
+    for (;;) {
+        AVFrame* picture = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(queue_->mutex);
+            queue_->changed.wait(lock, [&] { return !queue_->ready.empty() || queue_->finishing; });
+            if (queue_->ready.empty()) {
+                return;  // finishing, and nothing left
+            }
+            picture = queue_->ready.front();
+            queue_->ready.pop_front();
+        }
+        if (!queue_->failed.load() && !SendToEncoder(picture)) {
+            queue_->failed.store(true);
+        }
+        std::lock_guard<std::mutex> lock(queue_->mutex);
+        queue_->free.push_back(picture);
+        queue_->changed.notify_all();
+    }
 }
 
 bool CAviMovieWriter::SendToEncoder(AVFrame* frame) {
@@ -247,6 +326,19 @@ bool CAviMovieWriter::SendToEncoder(AVFrame* frame) {
 
 void CAviMovieWriter::ReleaseAll() {
     state_ = kFailed;
+    if (queue_ != nullptr && queue_->thread.joinable()) {
+        // Every picture handed over is encoded before the file is closed.
+        {
+            std::lock_guard<std::mutex> lock(queue_->mutex);
+            queue_->finishing = true;
+        }
+        queue_->changed.notify_all();
+        queue_->thread.join();
+        if (queue_->failed.load()) {
+            // Nobody appends again to hear of it; the text keeps it.
+            message_ = "Unable to Write Video Stream to the output Movie File";
+        }
+    }
     if (headerWritten_) {
         SendToEncoder(nullptr);  // drain what the encoder still holds
         av_write_trailer(file_);
@@ -261,7 +353,7 @@ void CAviMovieWriter::ReleaseAll() {
         file_ = nullptr;
     }
     stream_ = nullptr;
-    av_frame_free(&picture_);
+    queue_.reset();
     av_packet_free(&packet_);
     compressorState_.clear();
 }

@@ -4,7 +4,13 @@
 // the first frame, because only then are the picture size and depth known.
 // Errors are result codes plus the text of the last error; the writer never
 // throws. Not thread-safe: the recording session guards it with its lock.
+// A picture is converted for the encoder during AppendFrame, straight from
+// the caller's rows; encoding and writing it go on on the writer's own
+// thread, so a recording's frame timer waits only for the conversion. A
+// failure there shows at the next AppendFrame (or when the file is
+// finished), and finishing the file first writes every frame handed over.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +61,7 @@ class CAviMovieWriter {
     HResult OpenAndAppend(int width, int height, const std::uint8_t* bits, int bitsPerPixel);
     HResult Append(int width, int height, const std::uint8_t* bits, int bitsPerPixel);
     bool SendToEncoder(AVFrame* frame);
+    void EncodeLoop();
 
     std::string fileName_;
     std::uint32_t compressorFourcc_;
@@ -69,8 +76,10 @@ class CAviMovieWriter {
     int width_ = 0;
     int height_ = 0;
     int bitsPerPixel_ = 0;
+    int pictureQuality_ = 0;  // the quantiser fixed-quantiser encoders read per picture
 
-    AVFrame* picture_ = nullptr;  // the encoder's input picture
+    struct EncodeQueue;
+    std::unique_ptr<EncodeQueue> queue_;  // pictures on their way to the encoder
     AVPacket* packet_ = nullptr;
     AVFormatContext* file_ = nullptr;
     AVStream* stream_ = nullptr;

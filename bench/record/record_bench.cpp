@@ -125,32 +125,55 @@ int main(int argc, char** argv) {
                     static_cast<double>(std::filesystem::file_size(session.AviPath())));
     }
 
-    // The two halves of a frame apart, outside the session: drawing the
-    // movie, and encoding one picture.
+    // The parts of a frame apart, outside the session: drawing the movie,
+    // handing the picture to the writer (its conversion for the encoder),
+    // and the encoder's own pace.
     {
         using Clock = std::chrono::steady_clock;
         swf::Player player;
         player.Load(movie);
         FrameGrabber grabber;
         grabber.Prepare(640, 480);
-        CAviMovieWriter writer((root / "parts.avi").string(), MakeFourcc("XVID"), 80, 25);
         constexpr int kFrames = 100;
-        Clock::duration drawing{}, encoding{};
-        for (int i = 0; i < kFrames; ++i) {
+        Clock::duration drawing{}, appending{}, encoding{};
+        {
+            CAviMovieWriter writer((root / "parts.avi").string(), MakeFourcc("XVID"), 80, 25);
+            for (int i = 0; i < kFrames; ++i) {
+                player.StepFrame();
+                const auto a = Clock::now();
+                grabber.Grab(player);
+                const auto b = Clock::now();
+                writer.AppendFrame(640, 480, grabber.Bits(), grabber.Depth());
+                const auto c = Clock::now();
+                drawing += b - a;
+                appending += c - b;
+            }
+        }
+        // Encoding on its own: pictures drawn beforehand (a second's worth,
+        // played in turn) appended as fast as the writer takes them, until
+        // its thread has written the file.
+        std::vector<std::vector<std::uint8_t>> pictures;
+        for (int i = 0; i < 25; ++i) {
             player.StepFrame();
-            const auto a = Clock::now();
             grabber.Grab(player);
-            const auto b = Clock::now();
-            writer.AppendFrame(640, 480, grabber.Bits(), grabber.Depth());
-            const auto c = Clock::now();
-            drawing += b - a;
-            encoding += c - b;
+            pictures.emplace_back(grabber.Bits(), grabber.Bits() + grabber.ImageSize());
+        }
+        {
+            CAviMovieWriter writer((root / "encode.avi").string(), MakeFourcc("XVID"), 80, 25);
+            const auto d = Clock::now();
+            for (int i = 0; i < kFrames; ++i) {
+                writer.AppendFrame(640, 480, pictures[static_cast<std::size_t>(i) % 25].data(),
+                                   grabber.Depth());
+            }
+            writer.ReleaseAll();
+            encoding = Clock::now() - d;
         }
         const auto ms = [](Clock::duration d) {
             return std::chrono::duration<double, std::milli>(d).count() / kFrames;
         };
         std::printf("grab_mean: %.2f ms\n", ms(drawing));
-        std::printf("append_mean: %.2f ms\n", ms(encoding));
+        std::printf("append_mean: %.2f ms\n", ms(appending));
+        std::printf("encode_mean: %.2f ms\n", ms(encoding));
     }
     std::filesystem::remove_all(root);
     return 0;

@@ -87,6 +87,27 @@ TEST(AviMovieWriter, FailedWriteStillCountsItsFrameAndFinishesTheFile) {
     EXPECT_EQ(test::ProbeStream(path, "nb_read_frames"), "2");
 }
 
+// Pictures are encoded and written on the writer's own thread: a disk that
+// refuses the data fails a later append, with the write's message, and every
+// append after it at once.
+TEST(AviMovieWriter, FullDiskFailsALaterAppendAndEveryOneAfter) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    const auto picture = test::GradientDib(kWidth, kHeight, 24);
+    CAviMovieWriter writer("/dev/full", MakeFourcc("MJPG"), 100, 15);
+    int failedAt = -1;
+    for (int i = 0; i < 200 && failedAt < 0; ++i) {
+        if (writer.AppendFrame(kWidth, kHeight, picture.data(), 24) == E_FAIL) {
+            failedAt = i;
+        }
+    }
+    ASSERT_GT(failedAt, 0) << "the header fits the write buffer; frames must overflow it";
+    EXPECT_EQ(writer.GetLastErrorText(), "Unable to Write Video Stream to the output Movie File");
+    EXPECT_EQ(writer.GetState(), CAviMovieWriter::kFailed);
+    EXPECT_EQ(writer.AppendFrame(kWidth, kHeight, picture.data(), 24), E_FAIL);
+}
+
 struct CodecCase {
     const char* fourcc;
     const char* codecName;  // as ffprobe names the stream's codec
