@@ -38,13 +38,6 @@ AVPixelFormat DibPixelFormat(int bitsPerPixel) {
     }
 }
 
-// Slices encoded side by side: one per core, at most four (more slices cost
-// picture quality for no gain at these sizes).
-int EncoderThreads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 4u));
-}
-
 // Pictures converted and waiting for the encoder: enough to ride out a slow
 // write without letting a stalled disk take more memory.
 constexpr int kQueuedPictures = 3;
@@ -183,10 +176,9 @@ HResult CAviMovieWriter::OpenAndAppend(int width, int height, const std::uint8_t
         encoder_->gop_size = frameRate_;  // one key frame per second of stream time
         encoder_->max_b_frames = 0;       // AVI has no presentation times to reorder by
         encoder_->codec_tag = info->streamTag;
-        // Encoders that cut a picture into slices encode them side by side,
-        // so a frame costs the recording thread less than one core's worth.
-        encoder_->thread_count = EncoderThreads();
-        encoder_->thread_type = FF_THREAD_SLICE;
+        // One thread: the writer's own thread already keeps encoding off
+        // the recording's frame timer, and more would compete with drawing.
+        encoder_->thread_count = 1;
         if (pixelFormat == AV_PIX_FMT_YUVJ420P) {
             encoder_->color_range = AVCOL_RANGE_JPEG;
         }
