@@ -317,7 +317,11 @@ bool CAviMovieWriter::SendToEncoder(AVFrame* frame) {
 }
 
 void CAviMovieWriter::ReleaseAll() {
+    const bool wasOpen = state_ == kAppending;
     state_ = kFailed;
+    // Writes are buffered: a disk that refuses them may only say so when
+    // the file is finished, and that must not pass for success.
+    bool writeFailed = false;
     if (queue_ != nullptr && queue_->thread.joinable()) {
         // Every picture handed over is encoded before the file is closed.
         {
@@ -326,23 +330,25 @@ void CAviMovieWriter::ReleaseAll() {
         }
         queue_->changed.notify_all();
         queue_->thread.join();
-        if (queue_->failed.load()) {
-            // Nobody appends again to hear of it; the text keeps it.
-            message_ = "Unable to Write Video Stream to the output Movie File";
-        }
+        writeFailed = queue_->failed.load();
     }
     if (headerWritten_) {
-        SendToEncoder(nullptr);  // drain what the encoder still holds
-        av_write_trailer(file_);
+        // Drain what the encoder still holds, then the index.
+        writeFailed = !SendToEncoder(nullptr) || writeFailed;
+        writeFailed = av_write_trailer(file_) < 0 || writeFailed;
         headerWritten_ = false;
     }
     sws_freeContext(converter_);
     converter_ = nullptr;
     avcodec_free_context(&encoder_);
     if (file_ != nullptr) {
-        avio_closep(&file_->pb);
+        writeFailed = avio_closep(&file_->pb) < 0 || writeFailed;
         avformat_free_context(file_);
         file_ = nullptr;
+    }
+    if (writeFailed && wasOpen) {
+        // Nobody appends again to hear of it; the text keeps it.
+        message_ = "Unable to Write Video Stream to the output Movie File";
     }
     stream_ = nullptr;
     queue_.reset();

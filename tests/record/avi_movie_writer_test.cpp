@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "record/compressor_table.h"
 #include "record/fourcc.h"
@@ -87,25 +88,40 @@ TEST(AviMovieWriter, FailedWriteStillCountsItsFrameAndFinishesTheFile) {
     EXPECT_EQ(test::ProbeStream(path, "nb_read_frames"), "2");
 }
 
-// Pictures are encoded and written on the writer's own thread: a disk that
-// refuses the data fails a later append, with the write's message, and every
-// append after it at once.
-TEST(AviMovieWriter, FullDiskFailsALaterAppendAndEveryOneAfter) {
+// A disk that refuses the data: pictures too large for the write buffer
+// fail a later append (they are written on the writer's own thread), with
+// the write's message, and every append after it at once; small pictures
+// that the buffer still takes fail when the file is finished, and the
+// writer's text says so.
+TEST(AviMovieWriter, FullDiskIsReportedNotPassedForSuccess) {
     if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full";
     }
-    const auto picture = test::GradientDib(kWidth, kHeight, 24);
-    CAviMovieWriter writer("/dev/full", MakeFourcc("MJPG"), 100, 15);
+    std::vector<std::uint8_t> noise = test::GradientDib(kWidth, kHeight, 24);
+    std::uint32_t seed = 12345;
+    for (std::uint8_t& byte : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(seed >> 24);
+    }
+    CAviMovieWriter large("/dev/full", MakeFourcc("MJPG"), 100, 15);
     int failedAt = -1;
     for (int i = 0; i < 200 && failedAt < 0; ++i) {
-        if (writer.AppendFrame(kWidth, kHeight, picture.data(), 24) == E_FAIL) {
+        if (large.AppendFrame(kWidth, kHeight, noise.data(), 24) == E_FAIL) {
             failedAt = i;
         }
     }
-    ASSERT_GT(failedAt, 0) << "the header fits the write buffer; frames must overflow it";
-    EXPECT_EQ(writer.GetLastErrorText(), "Unable to Write Video Stream to the output Movie File");
-    EXPECT_EQ(writer.GetState(), CAviMovieWriter::kFailed);
-    EXPECT_EQ(writer.AppendFrame(kWidth, kHeight, picture.data(), 24), E_FAIL);
+    ASSERT_GT(failedAt, 0);
+    EXPECT_EQ(large.GetLastErrorText(), "Unable to Write Video Stream to the output Movie File");
+    EXPECT_EQ(large.GetState(), CAviMovieWriter::kFailed);
+    EXPECT_EQ(large.AppendFrame(kWidth, kHeight, noise.data(), 24), E_FAIL);
+
+    const auto smooth = test::GradientDib(kWidth, kHeight, 24);
+    CAviMovieWriter small("/dev/full", MakeFourcc("MJPG"), 80, 15);
+    for (int i = 0; i < 5; ++i) {
+        small.AppendFrame(kWidth, kHeight, smooth.data(), 24);
+    }
+    small.ReleaseAll();
+    EXPECT_EQ(small.GetLastErrorText(), "Unable to Write Video Stream to the output Movie File");
 }
 
 struct CodecCase {
