@@ -24,8 +24,9 @@ struct Box {
 // The corners of `box` mapped by `m`, boxed again.
 Box TransformBox(const Matrix& m, const Box& box);
 
-// A path in shape coordinates (twips) kept in Cairo's own layout, so drawing
-// it is one cairo_append_path under the current matrix.
+// A path in shape coordinates (twips) kept in Cairo's path layout: the
+// renderer flattens it for its own scan converter, and handing it to Cairo
+// whole (AppendTo) is one cairo_append_path under the current matrix.
 class PathData {
   public:
     void MoveTo(double x, double y);
