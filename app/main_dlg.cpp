@@ -487,6 +487,9 @@ void CMainDlg::StopRecording() {
 }
 
 void CMainDlg::FinishRecording() {
+    if (session_->PairWriteFailed()) {
+        return;  // the session has said so; a partial picture file is not converted
+    }
     conversionParams_ = output_->GetConversionParams();
     CConvertProgressDlg progress(conversionParams_, session_->TempBasePath(),
                                  conversionParams_.outputFolder, name_,

@@ -30,6 +30,7 @@ struct CompressorInfo;
 class CAviMovieWriter {
   public:
     enum State : std::int32_t { kFailed = 0, kWaitingForFirstFrame = 1, kAppending = 2 };
+    static constexpr const char* kSucceeded = "Method Succeeded";
 
     CAviMovieWriter(std::string fileName, std::uint32_t compressorFourcc, int quality,
                     int frameRate);
@@ -47,6 +48,10 @@ class CAviMovieWriter {
     void SetCompressorState(const void* data, std::uint32_t size);
 
     const std::string& GetLastErrorText() const { return message_; }
+    // Whether anything went wrong: opening, a picture, or finishing the
+    // file (which ReleaseAll does). A recording whose writer failed must not
+    // pass for a complete one.
+    bool HasFailed() const { return message_ != kSucceeded; }
     // Finishes the file if one was started and frees everything; state 0.
     void ReleaseAll();
 
@@ -67,7 +72,7 @@ class CAviMovieWriter {
     std::uint32_t compressorFourcc_;
     int quality_;
     int frameRate_;
-    std::string message_ = "Method Succeeded";
+    std::string message_ = kSucceeded;
     State state_ = kWaitingForFirstFrame;
     std::int32_t frameCounter_ = 0;
     std::vector<std::uint8_t> compressorState_;

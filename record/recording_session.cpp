@@ -186,6 +186,7 @@ void RecordingSession::StartRecording() {
     RemoveIfExists(avi);
     RemoveIfExists(wav);
     recordedMs_.store(0);
+    pairWriteFailed_.store(false);
     {
         std::lock_guard<std::recursive_mutex> lock(writerMutex_);
         const std::uint32_t fourcc = settings_.compressorFourcc.load();
@@ -206,14 +207,25 @@ void RecordingSession::StartRecording() {
 
 void RecordingSession::StopRecording() {
     recording_.store(0);
+    bool writeFailed = false;
     {
         std::lock_guard<std::recursive_mutex> lock(writerMutex_);
-        writer_.reset();  // finishes the AVI
+        if (writer_) {
+            // Finishing the AVI is its last write: a disk that refuses it
+            // fails the recording as a refused picture does.
+            writer_->ReleaseAll();
+            writeFailed = writer_->HasFailed();
+            writer_.reset();
+        }
     }
     StopSoundCapture();
+    if (writeFailed && !pairWriteFailed_.exchange(true) && ui_ != nullptr) {
+        ui_->ShowMessage(LoadLangString(kWriteFailedTextId));
+    }
 }
 
 void RecordingSession::FailRecording() {
+    pairWriteFailed_.store(true);
     if (ui_ != nullptr) {
         ui_->ShowMessage(LoadLangString(kWriteFailedTextId));
     }

@@ -91,6 +91,9 @@ class RecordingSession {
     bool IsRunning() const { return run_.load() != 0; }
     // Milliseconds from the first written frame to the latest tick.
     std::int32_t RecordedMilliseconds() const { return recordedMs_.load(); }
+    // The last recording's picture file could not be written in full (a
+    // picture or the file's end was refused); it is not to be converted.
+    bool PairWriteFailed() const { return pairWriteFailed_.load(); }
     std::string TempBasePath() const;  // temp folder + movie name
     std::string AviPath() const { return TempBasePath() + ".avi"; }
     std::string WavPath() const { return TempBasePath() + ".wav"; }
@@ -129,6 +132,7 @@ class RecordingSession {
     std::atomic<int> recording_{0};
     std::atomic<bool> playing_{false};
     std::atomic<std::int32_t> recordedMs_{0};
+    std::atomic<bool> pairWriteFailed_{false};
     std::atomic<int> recordRate_{kDefaultRecordRate};
     std::atomic<std::int64_t> framesWritten_{0};
     std::atomic<std::int64_t> repeatedFrames_{0};

@@ -120,8 +120,10 @@ TEST(AviMovieWriter, FullDiskIsReportedNotPassedForSuccess) {
     for (int i = 0; i < 5; ++i) {
         small.AppendFrame(kWidth, kHeight, smooth.data(), 24);
     }
+    EXPECT_FALSE(small.HasFailed());
     small.ReleaseAll();
     EXPECT_EQ(small.GetLastErrorText(), "Unable to Write Video Stream to the output Movie File");
+    EXPECT_TRUE(small.HasFailed());
 }
 
 struct CodecCase {
@@ -154,6 +156,8 @@ TEST_P(AviCodecs, RecordingReadsBackWithRateCodecAndPicture) {
             ASSERT_EQ(writer.AppendFrame(kWidth, kHeight, picture.data(), c.bitsPerPixel), S_OK)
                 << writer.GetLastErrorText();
         }
+        writer.ReleaseAll();
+        EXPECT_FALSE(writer.HasFailed()) << writer.GetLastErrorText();
     }
     EXPECT_EQ(test::ProbeStream(path, "codec_name"), c.codecName);
     EXPECT_EQ(test::ProbeStream(path, "r_frame_rate"), "15/1");

@@ -191,6 +191,7 @@ TEST_F(RecordingSessionTest, RecordingForTwoSecondsGivesThePairInTheWorkingFolde
     ASSERT_TRUE(poster_.WaitFor(WM_PLAYBACK_RELEASED, 1, 5000ms));
     EXPECT_FALSE(session.IsPlaying());
     EXPECT_TRUE(ui_.Messages().empty());
+    EXPECT_FALSE(session.PairWriteFailed());
 
     const std::string avi = temp_.string() + "/intro.avi";
     EXPECT_EQ(session.TempBasePath(), temp_.string() + "/intro");
@@ -267,7 +268,9 @@ TEST_F(RecordingSessionTest, FrameWriteFailureStopsRecordingAndPlaybackWithAMess
     ASSERT_TRUE(poster_.WaitFor(WM_PLAYBACK_RELEASED, 1, 5000ms));
     EXPECT_FALSE(session.IsRecording());
     EXPECT_FALSE(session.IsPlaying());
+    // Said once, and the pair is not to be converted.
     EXPECT_EQ(ui_.Messages(), std::vector<std::string>{LoadLangString(32841)});
+    EXPECT_TRUE(session.PairWriteFailed());
 }
 
 TEST_F(RecordingSessionTest, QuickRestartsNeverOverlapAndEachStopIsReported) {
