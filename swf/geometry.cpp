@@ -1,6 +1,7 @@
 #include "swf/geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace marlin::swf {
 
@@ -13,6 +14,12 @@ Matrix Multiply(const Matrix& outer, const Matrix& inner) {
     m.tx = outer.a * inner.tx + outer.c * inner.ty + outer.tx;
     m.ty = outer.b * inner.tx + outer.d * inner.ty + outer.ty;
     return m;
+}
+
+Matrix ScaleRotateTranslate(double sx, double sy, double radians, double tx, double ty) {
+    const double cs = std::cos(radians);
+    const double sn = std::sin(radians);
+    return Matrix{sx * cs, sx * sn, -sy * sn, sy * cs, tx, ty};
 }
 
 bool ColorTransform::IsIdentity() const {

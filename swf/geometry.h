@@ -30,6 +30,10 @@ struct Matrix {
 // Applies `inner` first, then `outer`.
 Matrix Multiply(const Matrix& outer, const Matrix& inner);
 
+// Scales by (sx, sy), turns by `radians` (from x towards y), then moves by
+// (tx, ty): how movies place, turn and grow things.
+Matrix ScaleRotateTranslate(double sx, double sy, double radians, double tx, double ty);
+
 // Colour transform: channel' = clamp(channel * mult / 256 + add). Multipliers
 // are kept in 1/256 units (256 = identity) as in the file.
 struct ColorTransform {

@@ -1,5 +1,7 @@
 #include "bench/render/scenes.h"
 
+#include "swf/writer/swf_writer.h"
+
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -7,6 +9,8 @@
 namespace marlin::bench {
 
 using namespace swf;
+using writer::SolidFill;
+using writer::SolidLine;
 
 namespace {
 
@@ -83,33 +87,20 @@ void AddPolygon(ShapeDefinition& s, const std::vector<std::pair<int, int>>& pts,
     }
 }
 
-FillStyle SolidFill(Rgba c) {
-    FillStyle f;
-    f.color = c;
-    return f;
-}
-
 FillStyle GradientFill(Random& rnd, bool radial, double size) {
     FillStyle f;
     f.type = radial ? FillType::RadialGradient : FillType::LinearGradient;
     const double scale = size / 32768.0 * rnd.Range(1.5, 2.2);
     const double angle = rnd.Range(0, std::numbers::pi);
-    f.gradient.matrix = Matrix{scale * std::cos(angle),        scale * std::sin(angle),
-                               -scale * std::sin(angle),       scale * std::cos(angle),
-                               rnd.Range(-size / 4, size / 4), rnd.Range(-size / 4, size / 4)};
+    const double tx = rnd.Range(-size / 4, size / 4);
+    const double ty = rnd.Range(-size / 4, size / 4);
+    f.gradient.matrix = ScaleRotateTranslate(scale, scale, angle, tx, ty);
     const int stops = 2 + static_cast<int>(rnd.Range(0, 2.99));
     for (int i = 0; i < stops; ++i) {
         f.gradient.stops.push_back(
             GradientStop{static_cast<std::uint8_t>(255 * i / (stops - 1)), rnd.Colour()});
     }
     return f;
-}
-
-LineStyle Outline(Rgba c, std::uint16_t width) {
-    LineStyle l;
-    l.width = width;
-    l.color = c;
-    return l;
 }
 
 std::uint16_t AddShape(Movie& movie, ShapeDefinition s) {
@@ -136,9 +127,7 @@ void AddSprite(Movie& movie, std::uint16_t id) {
 }
 
 Matrix Pose(double x, double y, double degrees, double scale) {
-    const double r = degrees * std::numbers::pi / 180;
-    return Matrix{
-        scale * std::cos(r), scale * std::sin(r), -scale * std::sin(r), scale * std::cos(r), x, y};
+    return ScaleRotateTranslate(scale, scale, degrees * std::numbers::pi / 180, x, y);
 }
 
 }  // namespace
@@ -184,7 +173,7 @@ AnimatedScene MakeCartoonScene() {
     ground.id = nextId++;
     FillStyle groundFill = GradientFill(rnd, false, 6000);
     ground.fills.push_back(groundFill);
-    ground.lines.push_back(Outline(Rgba{40, 80, 20, 255}, 60));
+    ground.lines.push_back(SolidLine(60, Rgba{40, 80, 20, 255}));
     AddPolygon(ground,
                {{0, 7000}, {4000, 6400}, {9000, 6900}, {12800, 6500}, {12800, 9600}, {0, 9600}}, 1,
                1);
@@ -198,7 +187,7 @@ AnimatedScene MakeCartoonScene() {
         s.id = nextId++;
         s.fills.push_back(i % 6 == 5 ? GradientFill(rnd, true, 1200) : SolidFill(rnd.Colour()));
         s.lines.push_back(
-            Outline(Rgba{20, 20, 20, 255}, static_cast<std::uint16_t>(rnd.Range(20, 60))));
+            SolidLine(static_cast<std::uint16_t>(rnd.Range(20, 60)), Rgba{20, 20, 20, 255}));
         if (i % 2 == 0) {
             AddBlob(s, rnd, rnd.Range(500, 1200), 8, 1, 1);
         } else {
@@ -225,25 +214,25 @@ AnimatedScene MakeCartoonScene() {
     ShapeDefinition body;
     body.id = nextId++;
     body.fills.push_back(SolidFill(Rgba{230, 120, 60, 255}));
-    body.lines.push_back(Outline(Rgba{60, 30, 10, 255}, 40));
+    body.lines.push_back(SolidLine(40, Rgba{60, 30, 10, 255}));
     AddBlob(body, rnd, 900, 10, 1, 1);
     const std::uint16_t bodyId = AddShape(movie, std::move(body));
     ShapeDefinition limb;
     limb.id = nextId++;
     limb.fills.push_back(SolidFill(Rgba{210, 100, 50, 255}));
-    limb.lines.push_back(Outline(Rgba{60, 30, 10, 255}, 30));
+    limb.lines.push_back(SolidLine(30, Rgba{60, 30, 10, 255}));
     AddPolygon(limb, {{-150, 0}, {150, 0}, {120, 900}, {-120, 900}}, 1, 1);
     const std::uint16_t limbId = AddShape(movie, std::move(limb));
     ShapeDefinition face;
     face.id = nextId++;
     face.fills.push_back(GradientFill(rnd, true, 1000));
-    face.lines.push_back(Outline(Rgba{60, 30, 10, 255}, 40));
+    face.lines.push_back(SolidLine(40, Rgba{60, 30, 10, 255}));
     AddBlob(face, rnd, 600, 8, 1, 1);
     const std::uint16_t faceId = AddShape(movie, std::move(face));
     ShapeDefinition eye;
     eye.id = nextId++;
     eye.fills.push_back(SolidFill(Rgba{255, 255, 255, 255}));
-    eye.lines.push_back(Outline(Rgba{0, 0, 0, 255}, 20));
+    eye.lines.push_back(SolidLine(20, Rgba{0, 0, 0, 255}));
     AddBlob(eye, rnd, 120, 6, 1, 1);
     const std::uint16_t eyeId = AddShape(movie, std::move(eye));
 
@@ -292,7 +281,9 @@ AnimatedScene MakeBusyScene() {
         s.id = nextId++;
         const double r = rnd.Range(500, 1400);
         s.fills.push_back(GradientFill(rnd, i % 2 == 0, r));
-        s.lines.push_back(Outline(rnd.Colour(), static_cast<std::uint16_t>(rnd.Range(20, 80))));
+        // The width is drawn from the generator before the colour.
+        const auto width = static_cast<std::uint16_t>(rnd.Range(20, 80));
+        s.lines.push_back(SolidLine(width, rnd.Colour()));
         AddBlob(s, rnd, r, 6 + i % 5, 1, 1);
         shapes.push_back(AddShape(movie, std::move(s)));
     }

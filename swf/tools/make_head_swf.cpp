@@ -21,6 +21,7 @@ using marlin::swf::LineStyle;
 using marlin::swf::Matrix;
 using marlin::swf::PlaceObject;
 using marlin::swf::Rgba;
+using marlin::swf::ScaleRotateTranslate;
 using namespace marlin::swf::writer;
 
 constexpr int kWidth = 480;
@@ -31,14 +32,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kTwips = 20;
 
 Matrix Transform(double x, double y, double scale = 1, double angle = 0) {
-    Matrix m;
-    m.a = scale * std::cos(angle);
-    m.b = scale * std::sin(angle);
-    m.c = -scale * std::sin(angle);
-    m.d = scale * std::cos(angle);
-    m.tx = x;
-    m.ty = y;
-    return m;
+    return ScaleRotateTranslate(scale, scale, angle, x, y);
 }
 
 std::uint16_t Sky(MovieWriter& movie) {

@@ -14,18 +14,7 @@ constexpr std::int32_t kMaxEdgeDelta = 65535;
 }  // namespace
 
 Matrix GradientBox(double x, double y, double w, double h, double rotation) {
-    const double sx = w / 32768.0;
-    const double sy = h / 32768.0;
-    const double cs = std::cos(rotation);
-    const double sn = std::sin(rotation);
-    Matrix m;
-    m.a = sx * cs;
-    m.b = sx * sn;
-    m.c = -sy * sn;
-    m.d = sy * cs;
-    m.tx = x + w / 2;
-    m.ty = y + h / 2;
-    return m;
+    return ScaleRotateTranslate(w / 32768.0, h / 32768.0, rotation, x + w / 2, y + h / 2);
 }
 
 namespace {

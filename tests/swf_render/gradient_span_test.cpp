@@ -153,7 +153,7 @@ TEST(GradientSpan, MatchesCairosOwnGradients) {
         scene.Add(shape);
         ShapeDefinition mask;
         mask.id = 1;
-        mask.fills = {Solid(Rgba{0, 0, 0, 255}), Solid(Rgba{0, 0, 0, 255})};
+        mask.fills = {SolidFill(Rgba{0, 0, 0, 255}), SolidFill(Rgba{0, 0, 0, 255})};
         AddRectEdges(mask.records, 100, 100, 900, 1700, 0, 1, 0);
         if (c.maskFills == 2) {
             AddRectEdges(mask.records, 1300, 300, 500, 900, 0, 2, 0);

@@ -41,7 +41,7 @@ struct Picture {
 TEST(RenderProbe, SolidRectangleInsideOutsideAndHalfCoveredEdge) {
     Scene scene(100, 100);
     // x from 10.5 px to 50 px, y from 20 px to 70 px.
-    scene.Add(RectShape(1, 210, 400, 790, 1000, Solid(kRed)));
+    scene.Add(RectShape(1, 210, 400, 790, 1000, SolidFill(kRed)));
     scene.Place(1, 1);
     Picture pic(Render(scene, 100, 100));
     EXPECT_TRUE(Is(pic.At(30, 40), kRed));
@@ -160,7 +160,7 @@ ShapeDefinition Ring(bool winding, bool innerCounterClockwise, bool shuffled) {
     s.version = 4;
     s.usesFillWindingRule = winding;
     s.bounds = Rect{200, 1800, 200, 1800};
-    s.fills.push_back(Solid(kRed));
+    s.fills.push_back(SolidFill(kRed));
     std::vector<ShapeRecord> inner;
     if (innerCounterClockwise) {
         inner.push_back(MoveStyles(800, 800, 0, 1, 0));
@@ -224,7 +224,7 @@ TEST(RenderProbe, SharedEdgeSeparatesTwoFills) {
     ShapeDefinition s;
     s.id = 1;
     s.bounds = Rect{200, 1800, 200, 1800};
-    s.fills = {Solid(kRed), Solid(Rgba{0, 0, 255, 128})};
+    s.fills = {SolidFill(kRed), SolidFill(Rgba{0, 0, 255, 128})};
     AddRectEdges(s.records, 200, 200, 1600, 1600, 0, 1, 0);
     AddRectEdges(s.records, 800, 800, 400, 400, 1, 2, 0);
     Scene scene(100, 100);
@@ -249,17 +249,17 @@ TEST(RenderProbe, MaskShowsOnlyTheMaskedArea) {
         mask.id = 1;
         mask.bounds = Rect{0, 2000, 0, 2000};
         if (c.twoFillMask) {
-            mask.fills = {Solid(kBlack), Solid(kBlack)};
+            mask.fills = {SolidFill(kBlack), SolidFill(kBlack)};
             AddRectEdges(mask.records, 0, 0, 600, 2000, 0, 1, 0);     // x 0..30 px
             AddRectEdges(mask.records, 1400, 0, 600, 2000, 0, 2, 0);  // x 70..100 px
         } else {
-            mask.fills = {Solid(kBlack)};
+            mask.fills = {SolidFill(kBlack)};
             AddRectEdges(mask.records, 0, 0, 1000, 2000, 0, 1, 0);  // left half
         }
         scene.Add(mask);
-        scene.Add(RectShape(2, 0, 0, 2000, 2000, Solid(kGreen)));
-        scene.Add(RectShape(3, 1200, 0, 600, 400, Solid(kBlue)));  // x 60..90, y 0..20
-        scene.Add(RectShape(4, 0, 0, 2000, 1000, Solid(kBlack)));  // top half
+        scene.Add(RectShape(2, 0, 0, 2000, 2000, SolidFill(kGreen)));
+        scene.Add(RectShape(3, 1200, 0, 600, 400, SolidFill(kBlue)));  // x 60..90, y 0..20
+        scene.Add(RectShape(4, 0, 0, 2000, 1000, SolidFill(kBlack)));  // top half
         scene.Place(1, 1).clipDepth = 2;
         if (c.nested) {
             scene.AddSprite(10);
@@ -292,9 +292,9 @@ TEST(RenderProbe, MaskInsideAnotherMasksRangeStaysClippedByIt) {
     // covers up to depth 4. B is clipped by A, and so is what B masks,
     // even at depth 4, beyond A's own range.
     Scene scene(100, 100);
-    scene.Add(RectShape(1, 0, 0, 1000, 2000, Solid(kBlack)));
-    scene.Add(RectShape(2, 500, 0, 1000, 2000, Solid(kBlack)));
-    scene.Add(RectShape(3, 0, 0, 2000, 2000, Solid(kBlue)));
+    scene.Add(RectShape(1, 0, 0, 1000, 2000, SolidFill(kBlack)));
+    scene.Add(RectShape(2, 500, 0, 1000, 2000, SolidFill(kBlack)));
+    scene.Add(RectShape(3, 0, 0, 2000, 2000, SolidFill(kBlue)));
     scene.Place(1, 1).clipDepth = 2;
     scene.Place(2, 2).clipDepth = 4;
     scene.Place(4, 3);
@@ -306,7 +306,7 @@ TEST(RenderProbe, MaskInsideAnotherMasksRangeStaysClippedByIt) {
 
 TEST(RenderProbe, ColourTransformsMultiplyAddAndNest) {
     Scene scene(100, 100);
-    scene.Add(RectShape(1, 0, 0, 600, 2000, Solid(Rgba{200, 100, 50, 255})));
+    scene.Add(RectShape(1, 0, 0, 600, 2000, SolidFill(Rgba{200, 100, 50, 255})));
     scene.AddSprite(10);
     // x 0..30 px: one transform.
     ColorTransform& single = scene.Place(1, 1).colorTransform;
@@ -351,7 +351,7 @@ TEST(RenderProbe, ColourTransformTintsGradientStopsPerInstance) {
 
 TEST(RenderProbe, NestedSpriteMatricesCompose) {
     Scene scene(100, 100);
-    scene.Add(RectShape(1, 0, 0, 200, 200, Solid(kRed)));  // 10 x 10 px
+    scene.Add(RectShape(1, 0, 0, 200, 200, SolidFill(kRed)));  // 10 x 10 px
     scene.AddSprite(10);
     // Sprite scaled twice and moved right 20 px; the shape inside moves
     // down 15 px of sprite space: the square lands at x 20..40, y 30..50.
@@ -382,7 +382,7 @@ TEST(RenderProbe, StrokeWidthFollowsScaleUnlessNoScale) {
         ShapeDefinition s;
         s.id = 1;
         s.bounds = Rect{0, 800, 0, 0};
-        LineStyle line = Line(c.width, kBlack);
+        LineStyle line = SolidLine(c.width, kBlack);
         line.noHScale = line.noVScale = c.noScale;
         s.lines.push_back(line);
         s.records = {MoveStyles(0, 0, 0, 0, 1), Edge(800, 0)};
@@ -415,7 +415,7 @@ TEST(RenderProbe, ShowAllLetterboxesOnTheBackground) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
         Scene scene(400, 300);
-        scene.Add(RectShape(1, 0, 0, 8000, 6000, Solid(kRed)));
+        scene.Add(RectShape(1, 0, 0, 8000, 6000, SolidFill(kRed)));
         scene.Place(1, 1);
         Picture pic(Render(scene, c.width, c.height, background));
         for (auto [x, y] : c.background) {
@@ -431,9 +431,9 @@ TEST(RenderProbe, RendererDoesNotReuseAnotherMoviesShapes) {
     // Two movies with a character of the same id: the cached paths and
     // styles of the first must not be drawn for the second.
     Scene first(100, 100), second(100, 100);
-    first.Add(RectShape(1, 0, 0, 1000, 1000, Solid(kRed)));
+    first.Add(RectShape(1, 0, 0, 1000, 1000, SolidFill(kRed)));
     first.Place(1, 1);
-    second.Add(RectShape(1, 1000, 1000, 1000, 1000, Solid(kBlue)));
+    second.Add(RectShape(1, 1000, 1000, 1000, 1000, SolidFill(kBlue)));
     second.Place(1, 1);
     CairoRenderer renderer;
     Picture a(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100));
@@ -459,8 +459,8 @@ TEST(RenderFrames, KeptBackgroundGivesTheSamePictureAsDrawingAfresh) {
     scene.Add(RectShape(1, 0, 0, 2000, 2000,
                         GradientFill(FillType::LinearGradient, GradientBox(0, 0, 2000, 2000),
                                      {{0, kBlue}, {255, kWhite}})));
-    scene.Add(RectShape(2, 0, 0, 300, 300, Solid(kRed)));
-    scene.Add(RectShape(3, 1500, 1500, 400, 400, Solid(kGreen)));
+    scene.Add(RectShape(2, 0, 0, 300, 300, SolidFill(kRed)));
+    scene.Add(RectShape(3, 1500, 1500, 400, 400, SolidFill(kGreen)));
     scene.Place(1, 1);
     DisplayObject& square = scene.Place(5, 2);
     CairoRenderer renderer;
@@ -495,18 +495,18 @@ TEST(RenderHostile, BadGeometryDrawsNothingAndSpoilsNothingAfterIt) {
     // ordinary square placed above them from being drawn.
     Scene scene(100, 100);
     constexpr std::int32_t kFar = 1 << 29;
-    scene.Add(RectShape(1, -kFar, -kFar, kFar, kFar, Solid(kBlue)));
+    scene.Add(RectShape(1, -kFar, -kFar, kFar, kFar, SolidFill(kBlue)));
     FillStyle flat = GradientFill(FillType::RadialGradient, Matrix{0, 0, 0, 0, 0, 0},
                                   {{0, kBlue}, {255, kBlue}});
     scene.Add(RectShape(2, 0, 0, 2000, 2000, flat));
-    ShapeDefinition wide = RectShape(3, 0, 0, 2000, 2000, Solid(kBlue));
-    wide.lines.push_back(Line(65535, kBlue));
+    ShapeDefinition wide = RectShape(3, 0, 0, 2000, 2000, SolidFill(kBlue));
+    wide.lines.push_back(SolidLine(65535, kBlue));
     wide.records.push_back(Styles(0, 0, 1));
     wide.records.push_back(Edge(kFar, kFar));
     wide.records.push_back(Styles(7, 9, 4));  // styles that do not exist
     wide.records.push_back(Edge(-kFar, 0));
     scene.Add(wide);
-    scene.Add(RectShape(4, 800, 800, 400, 400, Solid(kRed)));
+    scene.Add(RectShape(4, 800, 800, 400, 400, SolidFill(kRed)));
     scene.Add(RectShape(5, -kFar, -kFar, kFar, kFar,
                         GradientFill(FillType::LinearGradient, GradientBox(0, 0, 2000, 2000),
                                      {{0, kGreen}, {255, kBlue}})));

@@ -228,7 +228,7 @@ TEST(RenderProbe, StrokesOnTopOfEachOtherLookLikeOne) {
         ShapeDefinition s;
         s.id = 1;
         s.bounds = Rect{0, 2000, 0, 0};
-        s.lines.push_back(Line(60, Rgba{0, 0, 0, 255}));  // 3 px: edges at half pixels
+        s.lines.push_back(SolidLine(60, Rgba{0, 0, 0, 255}));  // 3 px: edges at half pixels
         for (int i = 0; i < copies; ++i) {
             s.records.push_back(MoveStyles(0, 500, 0, 0, 1));
             s.records.push_back(Edge(2000, 0));

@@ -5,13 +5,6 @@
 
 namespace marlin::swf::test {
 
-FillStyle Solid(Rgba c) {
-    FillStyle f;
-    f.type = FillType::Solid;
-    f.color = c;
-    return f;
-}
-
 FillStyle GradientFill(FillType type, Matrix m, std::vector<GradientStop> stops, SpreadMode spread,
                        InterpolationMode interpolation) {
     FillStyle f;
@@ -23,22 +16,6 @@ FillStyle GradientFill(FillType type, Matrix m, std::vector<GradientStop> stops,
     return f;
 }
 
-LineStyle Line(std::uint16_t widthTwips, Rgba c) {
-    LineStyle l;
-    l.width = widthTwips;
-    l.color = c;
-    return l;
-}
-
-Matrix GradientBox(double x, double y, double w, double h) {
-    Matrix m;
-    m.a = w / 32768.0;
-    m.d = h / 32768.0;
-    m.tx = x + w / 2;
-    m.ty = y + h / 2;
-    return m;
-}
-
 Matrix Translate(double tx, double ty) {
     Matrix m;
     m.tx = tx;
@@ -47,15 +24,7 @@ Matrix Translate(double tx, double ty) {
 }
 
 Matrix ScaleRotate(double sx, double sy, double degrees, double tx, double ty) {
-    const double r = degrees * std::numbers::pi / 180.0;
-    Matrix m;
-    m.a = sx * std::cos(r);
-    m.b = sx * std::sin(r);
-    m.c = -sy * std::sin(r);
-    m.d = sy * std::cos(r);
-    m.tx = tx;
-    m.ty = ty;
-    return m;
+    return ScaleRotateTranslate(sx, sy, degrees * std::numbers::pi / 180.0, tx, ty);
 }
 
 ShapeRecord MoveTo(std::int32_t x, std::int32_t y) {

@@ -9,17 +9,18 @@
 #include "swf/display_list.h"
 #include "swf/movie.h"
 #include "swf/render/cairo_renderer.h"
+#include "swf/writer/swf_writer.h"
 
 namespace marlin::swf::test {
 
-FillStyle Solid(Rgba c);
+// Styles and the gradient box as the movie writer makes them.
+using writer::GradientBox;
+using writer::SolidFill;
+using writer::SolidLine;
+
 FillStyle GradientFill(FillType type, Matrix m, std::vector<GradientStop> stops,
                        SpreadMode spread = SpreadMode::Pad,
                        InterpolationMode interpolation = InterpolationMode::Normal);
-LineStyle Line(std::uint16_t widthTwips, Rgba c);
-
-// A matrix that maps the gradient square onto the box (twips).
-Matrix GradientBox(double x, double y, double w, double h);
 Matrix Translate(double tx, double ty);
 Matrix ScaleRotate(double sx, double sy, double degrees, double tx, double ty);
 

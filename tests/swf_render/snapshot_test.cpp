@@ -56,7 +56,7 @@ Scene CartoonScene() {
                      {{0, Rgba{255, 255, 220, 255}}, {255, Rgba{255, 160, 0, 255}}});
     sunFill.gradient.focalPoint = -0.6;
     sun.fills.push_back(sunFill);
-    sun.lines.push_back(Line(40, Rgba{200, 80, 0, 255}));
+    sun.lines.push_back(SolidLine(40, Rgba{200, 80, 0, 255}));
     AddCircle(sun.records, 0, 0, 500, 0, 1, 1);
     scene.Add(sun);
     // House: walls with a miter-joined outline, a roof, and a window hole.
@@ -64,8 +64,8 @@ Scene CartoonScene() {
     house.id = 3;
     house.version = 4;
     house.bounds = Rect{0, 1200, -600, 1000};
-    house.fills = {Solid(Rgba{230, 200, 150, 255}), Solid(Rgba{170, 40, 30, 255})};
-    LineStyle outline = Line(60, Rgba{30, 20, 10, 255});
+    house.fills = {SolidFill(Rgba{230, 200, 150, 255}), SolidFill(Rgba{170, 40, 30, 255})};
+    LineStyle outline = SolidLine(60, Rgba{30, 20, 10, 255});
     outline.join = JoinStyle::Miter;
     outline.miterLimit = 3;
     house.lines.push_back(outline);
@@ -82,7 +82,7 @@ Scene CartoonScene() {
                   GradientFill(FillType::LinearGradient, GradientBox(-300, -300, 300, 600),
                                {{0, Rgba{0, 120, 0, 255}}, {255, Rgba{250, 250, 0, 200}}},
                                SpreadMode::Reflect));
-    kite.lines.push_back(Line(0, Rgba{0, 0, 0, 255}));  // hairline outline
+    kite.lines.push_back(SolidLine(0, Rgba{0, 0, 0, 255}));  // hairline outline
     AddRectEdges(kite.records, -300, -300, 600, 600, 0, 0, 1);
     scene.Add(kite);
     scene.AddSprite(10);
@@ -96,7 +96,7 @@ Scene CartoonScene() {
     ShapeDefinition porthole;
     porthole.id = 6;
     porthole.bounds = Rect{0, 1200, 0, 1200};
-    porthole.fills = {Solid(Rgba{0, 0, 0, 255}), Solid(Rgba{0, 0, 0, 255})};
+    porthole.fills = {SolidFill(Rgba{0, 0, 0, 255}), SolidFill(Rgba{0, 0, 0, 255})};
     AddCircle(porthole.records, 400, 600, 350, 0, 1, 0);
     AddCircle(porthole.records, 800, 600, 350, 0, 2, 0);
     scene.Add(porthole);
@@ -121,7 +121,7 @@ Scene StrokeScene() {
     s.bounds = Rect{0, 3200, 0, 2400};
     // Caps: none, square, round on thick horizontal strokes.
     for (CapStyle cap : {CapStyle::None, CapStyle::Square, CapStyle::Round}) {
-        LineStyle l = Line(200, Rgba{20, 60, 160, 255});
+        LineStyle l = SolidLine(200, Rgba{20, 60, 160, 255});
         l.startCap = l.endCap = cap;
         s.lines.push_back(l);
     }
@@ -137,7 +137,7 @@ Scene StrokeScene() {
                                           {{0, Rgba{255, 0, 0, 255}}, {255, Rgba{0, 255, 0, 255}}},
                                           SpreadMode::Pad, InterpolationMode::Linear));
     for (JoinStyle join : {JoinStyle::Bevel, JoinStyle::Miter, JoinStyle::Round}) {
-        LineStyle l = Line(160, Rgba{0, 0, 0, 200});
+        LineStyle l = SolidLine(160, Rgba{0, 0, 0, 200});
         l.join = join;
         l.miterLimit = 4;
         group.newLines.push_back(l);
@@ -155,7 +155,7 @@ Scene StrokeScene() {
     // A stroke filled with a radial gradient (a line style with a fill).
     ShapeRecord third;
     third.hasNewStyles = true;
-    LineStyle ring = Line(240, Rgba{0, 0, 0, 255});
+    LineStyle ring = SolidLine(240, Rgba{0, 0, 0, 255});
     ring.hasFill = true;
     ring.fill = GradientFill(FillType::RadialGradient, GradientBox(300, 1500, 1000, 800),
                              {{0, Rgba{255, 255, 0, 255}}, {255, Rgba{120, 0, 160, 255}}});
