@@ -19,13 +19,23 @@ std::size_t InitialCapacity(std::uint64_t expected, std::size_t limit) {
         std::min<std::uint64_t>({expected, kInitialTrust, static_cast<std::uint64_t>(limit)}));
 }
 
-// Makes room for at least one more chunk, doubling as the data grows.
-void Grow(std::vector<std::uint8_t>& out, std::size_t used, std::size_t limit) {
-    std::size_t want = std::max(used + kChunk, out.size() * 2);
-    want = std::min(want, limit);
+// Room for the decoder's next output: when the buffer is full it grows by
+// at least one chunk, doubling as the data grows, up to `limit`; false
+// (and the result marked truncated) when the limit is reached.
+bool MakeRoom(Inflated& result, std::size_t used, std::size_t limit) {
+    std::vector<std::uint8_t>& out = result.bytes;
+    if (used < out.size()) {
+        return true;
+    }
+    if (used >= limit) {
+        result.truncated = true;
+        return false;
+    }
+    const std::size_t want = std::min(std::max(used + kChunk, out.size() * 2), limit);
     if (want > out.size()) {
         out.resize(want);
     }
+    return true;
 }
 
 }  // namespace
@@ -43,12 +53,8 @@ Inflated InflateZlib(const std::uint8_t* data, std::size_t size, std::uint64_t e
     std::size_t used = 0;
     std::size_t consumed = 0;
     for (;;) {
-        if (used == result.bytes.size()) {
-            if (used >= limit) {
-                result.truncated = true;
-                break;
-            }
-            Grow(result.bytes, used, limit);
+        if (!MakeRoom(result, used, limit)) {
+            break;
         }
         // zlib counts in 32-bit units; feed it in bounded slices.
         const std::size_t inSlice = std::min<std::size_t>(size - consumed, 1u << 30);
@@ -119,12 +125,8 @@ Inflated InflateLzma(const std::uint8_t* data, std::size_t size, std::uint64_t e
     zs.next_in = in;
     zs.avail_in = inSize;
     for (;;) {
-        if (used == result.bytes.size()) {
-            if (used >= limit) {
-                result.truncated = true;
-                break;
-            }
-            Grow(result.bytes, used, limit);
+        if (!MakeRoom(result, used, limit)) {
+            break;
         }
         zs.next_out = result.bytes.data() + used;
         zs.avail_out = result.bytes.size() - used;
