@@ -115,12 +115,8 @@ void RoundButton(cairo_t* cr, double x, double y, double size, State state) {
 }
 
 void PlayGlyph(cairo_t* cr, double cx, double cy, unsigned colour) {
-    cairo_move_to(cr, cx - 6, cy - 9);
-    cairo_line_to(cr, cx + 10, cy);
-    cairo_line_to(cr, cx - 6, cy + 9);
-    cairo_close_path(cr);
     Rgb(cr, colour);
-    cairo_fill(cr);
+    FillTriangle(cr, cx - 6, cy - 9, cx + 10, cy, cx - 6, cy + 9);
 }
 
 void StopGlyph(cairo_t* cr, double cx, double cy, unsigned colour) {
@@ -151,11 +147,7 @@ void Toolbar(cairo_t* cr, State state) {
     Rgb(cr, p.glyph);
     cairo_rectangle(cr, 102 + s, 20 + s, 3, 17);
     cairo_fill(cr);
-    cairo_move_to(cr, 118 + s, 20 + s);
-    cairo_line_to(cr, 106 + s, 28.5 + s);
-    cairo_line_to(cr, 118 + s, 37 + s);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    FillTriangle(cr, 118 + s, 20 + s, 106 + s, 28.5 + s, 118 + s, 37 + s);
     RecordDot(cr, 122 + s, 28.5 + s, 4, state);
 
     RoundButton(cr, 134, 7, 42, state);
@@ -199,11 +191,7 @@ void Caption(cairo_t* cr, State state) {
 
     SmallButtonFace(cr, 21, 30, 12, 12, state);
     Rgb(cr, p.glyph);
-    cairo_move_to(cr, 29.5, 32.5);
-    cairo_line_to(cr, 24, 36);
-    cairo_line_to(cr, 29.5, 39.5);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    FillTriangle(cr, 29.5, 32.5, 24, 36, 29.5, 39.5);
 }
 
 // The compact skin's toggle, 14 x 31: a tab that opens the option panels.
@@ -211,11 +199,7 @@ void CompactToggle(cairo_t* cr, State state) {
     const Palette p = PaletteOf(state);
     SmallButtonFace(cr, 0, 0, 14, 31, state);
     Rgb(cr, p.glyph);
-    cairo_move_to(cr, 4.5, 10);
-    cairo_line_to(cr, 10, 15.5);
-    cairo_line_to(cr, 4.5, 21);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    FillTriangle(cr, 4.5, 10, 10, 15.5, 4.5, 21);
 }
 
 // Menu button, 80 x 28; its caption is drawn by the window.
@@ -228,11 +212,7 @@ void MenuButton(cairo_t* cr, State state) {
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     Rgb(cr, p.glyph, 0.8);
-    cairo_move_to(cr, 64, 12);
-    cairo_line_to(cr, 72, 12);
-    cairo_line_to(cr, 68, 17);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    FillTriangle(cr, 64, 12, 72, 12, 68, 17);
 }
 
 // A marlin's sail and bill over a film frame, the program's sign.

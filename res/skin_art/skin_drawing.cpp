@@ -21,6 +21,14 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_close_path(cr);
 }
 
+void FillTriangle(cairo_t* cr, double x1, double y1, double x2, double y2, double x3, double y3) {
+    cairo_move_to(cr, x1, y1);
+    cairo_line_to(cr, x2, y2);
+    cairo_line_to(cr, x3, y3);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
 void Rgb(cairo_t* cr, unsigned rgb, double alpha) {
     cairo_set_source_rgba(cr, Channel(rgb, 16), Channel(rgb, 8), Channel(rgb, 0), alpha);
 }

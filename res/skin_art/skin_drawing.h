@@ -12,6 +12,9 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 
 void Rgb(cairo_t* cr, unsigned rgb, double alpha = 1.0);
 
+// Fills the triangle of the three points with the current source.
+void FillTriangle(cairo_t* cr, double x1, double y1, double x2, double y2, double x3, double y3);
+
 // A top-to-bottom gradient from `top` at y0 to `bottom` at y1 as the source.
 void VerticalGradient(cairo_t* cr, double y0, double y1, unsigned top, unsigned bottom,
                       double alpha = 1.0);
