@@ -32,6 +32,7 @@
 #include "record/record_options_dlg.h"
 #include "swf/writer/swf_writer.h"
 #include "tests/app/temp_folder.h"
+#include "tests/support/wx_test_app.h"
 
 namespace marlin {
 namespace {
@@ -72,20 +73,14 @@ class Environment : public ::testing::Environment {
         ::setenv("LC_ALL", "C", 1);
         SetLanguageModuleFolder(ModuleFolder());
 
-        static char name[] = "main_window_test";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display (run under xvfb-run)";
-        wxTheApp->CallOnInit();
+        ASSERT_TRUE(test::StartWxApp("main_window_test"));
         loop_ = new wxEventLoop;
         wxEventLoopBase::SetActive(loop_);
     }
     void TearDown() override {
         wxEventLoopBase::SetActive(nullptr);
         delete loop_;
-        wxTheApp->OnExit();
-        wxEntryCleanup();
+        test::StopWxApp();
         root_.reset();
     }
     static fs::path Root() { return root_->Path(); }

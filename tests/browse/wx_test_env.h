@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/browse/swf_test_files.h"
+#include "tests/support/wx_test_app.h"
 
 namespace marlin::test {
 
@@ -21,16 +22,10 @@ class WxEnvironment : public ::testing::Environment {
         ::setenv("XDG_CONFIG_HOME", (*home_ / ".config").c_str(), 1);
         ::unsetenv("XDG_DOCUMENTS_DIR");
         ::setenv("GSETTINGS_BACKEND", "memory", 1);  // no session bus here
-        static char name[] = "browse-test";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display (run under xvfb-run)";
-        wxTheApp->CallOnInit();
+        ASSERT_TRUE(StartWxApp("browse-test"));
     }
     void TearDown() override {
-        wxTheApp->OnExit();
-        wxEntryCleanup();
+        StopWxApp();
         delete home_;
     }
     static const std::string& Home() { return home_->path(); }

@@ -20,32 +20,17 @@
 #include "res/message_event.h"
 #include "res/messages.h"
 #include "tests/i18n/temp_lang_folder.h"
+#include "tests/support/wx_test_app.h"
 
 namespace marlin {
 namespace {
 
 // A failed wx assertion would open a dialog and hang the run; it fails the
 // test instead.
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                  const wxString& msg) {
-    ADD_FAILURE() << "wx assertion " << file << ":" << line << " " << cond << " " << msg;
-}
-
 class WxEnvironment : public ::testing::Environment {
   public:
-    void SetUp() override {
-        wxSetAssertHandler(FailOnAssert);
-        wxApp::SetInstance(new wxApp());
-        static int argc = 1;
-        static char name[] = "translate_window_test";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-    }
-    void TearDown() override {
-        wxTheApp->OnExit();
-        wxEntryCleanup();
-    }
+    void SetUp() override { ASSERT_TRUE(test::StartWxApp("translate_window_test")); }
+    void TearDown() override { test::StopWxApp(); }
 };
 const auto* const kWx = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 

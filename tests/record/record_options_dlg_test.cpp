@@ -27,24 +27,15 @@
 #include "record/fourcc.h"
 #include "record/record_ui_hooks.h"
 #include "res/message_event.h"
+#include "tests/support/wx_test_app.h"
 
 namespace marlin {
 namespace {
 
 class WxEnvironment : public ::testing::Environment {
   public:
-    void SetUp() override {
-        wxApp::SetInstance(new wxApp());
-        static int argc = 1;
-        static char name[] = "record_options_test";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display (run under xvfb-run)";
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-    }
-    void TearDown() override {
-        wxTheApp->OnExit();
-        wxEntryCleanup();
-    }
+    void SetUp() override { ASSERT_TRUE(test::StartWxApp("record_options_test")); }
+    void TearDown() override { test::StopWxApp(); }
 };
 const auto* const kWx = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
