@@ -8,6 +8,7 @@
 #include "browse/folder_listing.h"
 #include "browse/mount_table.h"
 #include "browse/swf_folder.h"
+#include "tests/browse/fixed_mount_table.h"
 #include "tests/browse/swf_test_files.h"
 
 namespace marlin {
@@ -15,14 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FixedMountTable : public MountTable {
-  public:
-    explicit FixedMountTable(std::vector<MountEntry> entries) : entries_(std::move(entries)) {}
-    std::vector<MountEntry> Mounts() const override { return entries_; }
-
-  private:
-    std::vector<MountEntry> entries_;
-};
+using test::FixedMountTable;
 
 TEST(MountTable, ClassesMountsForTheDriveMask) {
     struct Row {

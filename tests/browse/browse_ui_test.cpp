@@ -17,6 +17,7 @@
 #include "browse/swf_list_ctrl.h"
 #include "browse/tree_file_ctrl.h"
 #include "res/message_event.h"
+#include "tests/browse/fixed_mount_table.h"
 #include "tests/browse/swf_test_files.h"
 #include "tests/browse/wx_test_env.h"
 
@@ -28,14 +29,7 @@ using test::PumpEvents;
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new test::WxEnvironment);
 
-class FixedMountTable : public MountTable {
-  public:
-    explicit FixedMountTable(std::vector<MountEntry> entries) : entries_(std::move(entries)) {}
-    std::vector<MountEntry> Mounts() const override { return entries_; }
-
-  private:
-    std::vector<MountEntry> entries_;
-};
+using test::FixedMountTable;
 
 std::shared_ptr<const MountTable> RootOnly() {
     return std::make_shared<FixedMountTable>(std::vector<MountEntry>{{"/dev/sda1", "/", "ext4"}});
