@@ -26,22 +26,6 @@
 namespace marlin {
 namespace {
 
-ConversionParams DefaultsOf(int index) {
-    const OutputProfile& p = GetOutputProfile(index);
-    ConversionParams c;
-    c.profileIndex = index;
-    c.videoCodec = p.videoCodec;
-    c.frameSize = p.frameSize;
-    c.frameRate = p.frameRate;
-    c.videoBitRate = p.videoBitRate;
-    c.audioCodec = p.audioCodec;
-    c.audioBitRate = p.audioBitRate;
-    c.channels = p.channels;
-    c.sampleRate = p.sampleRate;
-    c.extension = p.extension;
-    return c;
-}
-
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -108,8 +92,8 @@ bool SameRegion(const wxImage& a, const wxImage& b, const wxRect& r) {
 
 TEST_F(ProgressDlgTest, DrawsBarAndPercentForTheReportedTime) {
     CEncoderRunner runner;
-    auto* dlg = new CConvertProgressDlg(DefaultsOf(0), folder_ + "/movie", folder_, "movie", 60000,
-                                        nullptr, runner);
+    auto* dlg = new CConvertProgressDlg(testing::ProfileDefaults(0), folder_ + "/movie", folder_,
+                                        "movie", 60000, nullptr, runner);
     wxImage bar = LoadSkinBitmap(kProgressBarPicture).ConvertToImage();
     const wxRect percentArea(210, 40, 40, 16);
 
@@ -134,7 +118,7 @@ TEST_F(ProgressDlgTest, DrawsBarAndPercentForTheReportedTime) {
 TEST_F(ProgressDlgTest, FinishedRunMarksTheFileAndShowsIt) {
     std::string base = testing::MakeRecordedPair(folder_, "movie");
     ASSERT_FALSE(base.empty());
-    ConversionParams params = DefaultsOf(7);  // AVI
+    ConversionParams params = testing::ProfileDefaults(7);  // AVI
     params.videoCodec = "msmpeg4";
     CEncoderRunner runner;
     auto* dlg =
@@ -156,7 +140,7 @@ TEST_F(ProgressDlgTest, FinishedRunMarksTheFileAndShowsIt) {
 TEST_F(ProgressDlgTest, FailingEncoderShowsTheFailureMessageAndLeavesNoFile) {
     std::string base = testing::MakeRecordedPair(folder_, "movie");
     ASSERT_FALSE(base.empty());
-    ConversionParams params = DefaultsOf(9);
+    ConversionParams params = testing::ProfileDefaults(9);
     params.audioCodec = "marlin-no-such-codec";
     CEncoderRunner runner;
     auto* dlg =
@@ -188,8 +172,8 @@ TEST_F(ProgressDlgTest, CancelStopsTheEncoderAndDeletesTheOutputSilently) {
               0);
 
     CEncoderRunner runner;
-    auto* dlg = new CConvertProgressDlg(DefaultsOf(0), base, folder_ + "/out", "movie", 60000,
-                                        nullptr, runner);
+    auto* dlg = new CConvertProgressDlg(testing::ProfileDefaults(0), base, folder_ + "/out",
+                                        "movie", 60000, nullptr, runner);
     bool outputWhileRunning = false;
     int ticks = 0;
     wxTimer timer;
@@ -220,8 +204,8 @@ TEST_F(ProgressDlgTest, CancelStopsTheEncoderAndDeletesTheOutputSilently) {
 
 TEST_F(ProgressDlgTest, EnterAndEscapeLeaveTheWindowOpen) {
     CEncoderRunner runner;
-    auto* dlg = new CConvertProgressDlg(DefaultsOf(0), folder_ + "/movie", folder_, "movie", 60000,
-                                        nullptr, runner);
+    auto* dlg = new CConvertProgressDlg(testing::ProfileDefaults(0), folder_ + "/movie", folder_,
+                                        "movie", 60000, nullptr, runner);
     dlg->Show();
     for (int key : {WXK_ESCAPE, WXK_RETURN}) {
         wxKeyEvent press(wxEVT_CHAR_HOOK);

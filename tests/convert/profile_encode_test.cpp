@@ -14,23 +14,6 @@
 namespace marlin {
 namespace {
 
-ConversionParams DefaultsOf(int index, const std::string& folder) {
-    const OutputProfile& p = GetOutputProfile(index);
-    ConversionParams params;
-    params.profileIndex = index;
-    params.outputFolder = folder;
-    params.videoCodec = p.videoCodec;
-    params.frameSize = p.frameSize;
-    params.frameRate = p.frameRate;
-    params.videoBitRate = p.videoBitRate;
-    params.audioCodec = p.audioCodec;
-    params.audioBitRate = p.audioBitRate;
-    params.channels = p.channels;
-    params.sampleRate = p.sampleRate;
-    params.extension = p.extension;
-    return params;
-}
-
 struct Expected {
     int index;
     const char* container;  // as ffprobe names the format
@@ -58,7 +41,7 @@ TEST(ProfileEncodeTest, EveryProfileConvertsARecordedPair) {
     CEncoderRunner runner;
     for (const Expected& e : table) {
         SCOPED_TRACE("profile " + std::to_string(e.index));
-        ConversionParams params = DefaultsOf(e.index, folder + "/out");
+        ConversionParams params = testing::ProfileDefaults(e.index, folder + "/out");
         std::string output = MakeOutputName(params.outputFolder, "movie", params.extension);
         ChildExit exit = RunEncoder(runner, PrepareEncoderCommand(params, base, output));
         ASSERT_TRUE(exit.Succeeded())

@@ -1,5 +1,7 @@
 #include "tests/convert/test_recording.h"
 
+#include "convert/output_profile.h"
+
 #include <unistd.h>
 
 #include <array>
@@ -8,6 +10,23 @@
 #include <filesystem>
 
 namespace marlin::testing {
+
+ConversionParams ProfileDefaults(int profileIndex, const std::string& outputFolder) {
+    const OutputProfile& p = GetOutputProfile(profileIndex);
+    ConversionParams params;
+    params.profileIndex = profileIndex;
+    params.outputFolder = outputFolder;
+    params.videoCodec = p.videoCodec;
+    params.frameSize = p.frameSize;
+    params.frameRate = p.frameRate;
+    params.videoBitRate = p.videoBitRate;
+    params.audioCodec = p.audioCodec;
+    params.audioBitRate = p.audioBitRate;
+    params.channels = p.channels;
+    params.sampleRate = p.sampleRate;
+    params.extension = p.extension;
+    return params;
+}
 
 std::string CommandOutput(const std::string& command) {
     std::string out;

@@ -4,7 +4,12 @@
 // folder (base path without extension).
 #include <string>
 
+#include "convert/conversion_params.h"
+
 namespace marlin::testing {
+
+// The conversion a profile does with its own default choices.
+ConversionParams ProfileDefaults(int profileIndex, const std::string& outputFolder = {});
 
 // Makes <folder>/<name>.avi and .wav; returns the base path, empty on failure.
 std::string MakeRecordedPair(const std::string& folder, const std::string& name, int seconds = 3);
