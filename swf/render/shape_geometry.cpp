@@ -62,37 +62,32 @@ void PathData::Point(double x, double y) {
     bounds_.Add(x, y);
 }
 
-void PathData::MoveTo(double x, double y) {
+void PathData::Header(cairo_path_data_type_t type, int length) {
     cairo_path_data_t h;
-    h.header.type = CAIRO_PATH_MOVE_TO;
-    h.header.length = 2;
+    h.header.type = type;
+    h.header.length = length;
     data_.push_back(h);
+}
+
+void PathData::MoveTo(double x, double y) {
+    Header(CAIRO_PATH_MOVE_TO, 2);
     Point(x, y);
 }
 
 void PathData::LineTo(double x, double y) {
-    cairo_path_data_t h;
-    h.header.type = CAIRO_PATH_LINE_TO;
-    h.header.length = 2;
-    data_.push_back(h);
+    Header(CAIRO_PATH_LINE_TO, 2);
     Point(x, y);
 }
 
 void PathData::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
-    cairo_path_data_t h;
-    h.header.type = CAIRO_PATH_CURVE_TO;
-    h.header.length = 4;
-    data_.push_back(h);
+    Header(CAIRO_PATH_CURVE_TO, 4);
     Point(x1, y1);
     Point(x2, y2);
     Point(x3, y3);
 }
 
 void PathData::Close() {
-    cairo_path_data_t h;
-    h.header.type = CAIRO_PATH_CLOSE_PATH;
-    h.header.length = 1;
-    data_.push_back(h);
+    Header(CAIRO_PATH_CLOSE_PATH, 1);
 }
 
 void PathData::AppendTo(cairo_t* cr) const {

@@ -39,6 +39,8 @@ class PathData {
     const std::vector<cairo_path_data_t>& Data() const { return data_; }
 
   private:
+    // An element's header: its type and its length with the points that follow.
+    void Header(cairo_path_data_type_t type, int length);
     void Point(double x, double y);
     std::vector<cairo_path_data_t> data_;
     Box bounds_;
