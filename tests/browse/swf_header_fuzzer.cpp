@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "browse/swf_header_reader.h"
+#include "tests/browse/raw_lzma.h"
 
 namespace {
 
@@ -40,31 +42,17 @@ Bytes ZlibFile(const std::uint8_t* body, std::size_t size) {
 }
 
 Bytes LzmaFile(const std::uint8_t* body, std::size_t size) {
-    lzma_options_lzma options;
-    if (lzma_lzma_preset(&options, 1))
+    const std::optional<marlin::test::RawLzma> lzma = marlin::test::EncodeRawLzma(body, size, 1);
+    if (!lzma) {
         return {};
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-    std::uint8_t properties[5];
-    if (lzma_properties_encode(&filters[0], properties) != LZMA_OK)
-        return {};
-    lzma_stream stream = LZMA_STREAM_INIT;
-    if (lzma_raw_encoder(&stream, filters) != LZMA_OK)
-        return {};
-    Bytes packed(size + 1024);
-    stream.next_in = body;
-    stream.avail_in = size;
-    stream.next_out = packed.data();
-    stream.avail_out = packed.size();
-    const lzma_ret result = lzma_code(&stream, LZMA_FINISH);
-    packed.resize(packed.size() - stream.avail_out);
-    lzma_end(&stream);
-    if (result != LZMA_STREAM_END)
-        return {};
+    }
+    const Bytes& packed = lzma->packed;
+    const auto& properties = lzma->properties;
     Bytes out = Prefix('Z', size);
     const auto packedSize = static_cast<std::uint32_t>(packed.size());
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(packedSize >> (8 * i)));
-    out.insert(out.end(), properties, properties + 5);
+    out.insert(out.end(), properties.begin(), properties.end());
     out.insert(out.end(), packed.begin(), packed.end());
     return out;
 }

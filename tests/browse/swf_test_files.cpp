@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
+
+#include "tests/browse/raw_lzma.h"
 
 namespace marlin::test {
 namespace {
@@ -83,30 +86,15 @@ Bytes MakeZlibSwf(const SwfFields& fields, std::size_t padding) {
 
 Bytes MakeLzmaSwf(const SwfFields& fields, std::size_t padding) {
     const Bytes body = Body(fields, padding);
-    lzma_options_lzma options;
-    if (lzma_lzma_preset(&options, 6))
-        throw std::runtime_error("lzma preset");
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-    std::uint8_t properties[5];
-    if (lzma_properties_encode(&filters[0], properties) != LZMA_OK)
-        throw std::runtime_error("lzma props");
-    lzma_stream stream = LZMA_STREAM_INIT;
-    if (lzma_raw_encoder(&stream, filters) != LZMA_OK)
-        throw std::runtime_error("lzma encoder");
-    Bytes packed(body.size() + 1024);
-    stream.next_in = body.data();
-    stream.avail_in = body.size();
-    stream.next_out = packed.data();
-    stream.avail_out = packed.size();
-    const lzma_ret result = lzma_code(&stream, LZMA_FINISH);
-    packed.resize(packed.size() - stream.avail_out);
-    lzma_end(&stream);
-    if (result != LZMA_STREAM_END)
+    const std::optional<RawLzma> lzma = EncodeRawLzma(body.data(), body.size(), 6);
+    if (!lzma) {
         throw std::runtime_error("lzma encode");
+    }
+    const Bytes& packed = lzma->packed;
 
     Bytes out = FileStart('Z', static_cast<std::uint32_t>(8 + body.size()));
     PutLe32(out, static_cast<std::uint32_t>(packed.size()));
-    out.insert(out.end(), properties, properties + 5);
+    out.insert(out.end(), lzma->properties.begin(), lzma->properties.end());
     out.insert(out.end(), packed.begin(), packed.end());
     return out;
 }
