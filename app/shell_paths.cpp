@@ -1,6 +1,8 @@
 #include "app/shell_paths.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -144,6 +146,36 @@ std::string QuillbyDocumentsFolder(const std::string& documentsDir) {
     }
     const char separator = kNativePathStyle == PathStyle::Windows ? '\\' : '/';
     return base + separator + "Quillby" + separator;
+}
+
+std::string UserDocumentsFolder(const char* xdgConfigHome, const char* home) {
+    const std::string homeDir = home != nullptr ? home : "";
+    const std::string config = xdgConfigHome != nullptr && xdgConfigHome[0] != '\0'
+                                   ? std::string(xdgConfigHome)
+                                   : homeDir + "/.config";
+    std::ifstream dirs(config + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(dirs, line)) {
+        if (line.find("XDG_DOCUMENTS_DIR") == std::string::npos) {
+            continue;
+        }
+        std::string value =
+            line.substr(line.find('=') == std::string::npos ? line.size() : line.find('=') + 1);
+        for (std::size_t at; (at = value.find("$HOME")) != std::string::npos;) {
+            value.replace(at, 5, homeDir);
+        }
+        value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
+        const auto first = value.find_first_not_of(" \t");
+        value = first == std::string::npos
+                    ? ""
+                    : value.substr(first, value.find_last_not_of(" \t") + 1 - first);
+        std::error_code ec;
+        if (!value.empty() && std::filesystem::is_directory(value, ec)) {
+            return value;
+        }
+        break;
+    }
+    return homeDir;
 }
 
 std::string SettingsFilePath(const char* xdgConfigHome, const char* home) {

@@ -48,6 +48,12 @@ std::string SanitizePath(std::string_view text, char replacement, bool makeAbsol
 // "/Quillby/" (always ends with a separator).
 std::string QuillbyDocumentsFolder(const std::string& documentsDir);
 
+// The user's documents folder as the desktop records it: the
+// XDG_DOCUMENTS_DIR line of user-dirs.dirs (under $XDG_CONFIG_HOME, else
+// $HOME/.config) when it names a folder that exists, otherwise the home
+// folder. For programs that run without the window's toolkit.
+std::string UserDocumentsFolder(const char* xdgConfigHome, const char* home);
+
 // The per-user settings file: under $XDG_CONFIG_HOME when that is an
 // absolute path, otherwise under $HOME/.config. Either argument may be null.
 std::string SettingsFilePath(const char* xdgConfigHome, const char* home);

@@ -51,6 +51,26 @@ class ChildProcess {
     // or the system's error code; on failure nothing is left open.
     int Start(const std::string& program, const std::vector<std::string>& args);
 
+    // Starts like Start, with `extraInputs` more pipes into the child that it
+    // reads as descriptors 3, 4, ... (the encoder's "pipe:3"). The child gets
+    // a process group of its own: a Ctrl-C at the terminal reaches only this
+    // process, which then decides what becomes of the child.
+    int StartWithInputs(const std::string& program, const std::vector<std::string>& args,
+                        int extraInputs);
+
+    // Writes all `size` bytes into extra input `index` (0 is descriptor 3),
+    // blocking while the pipe is full. False once the child has closed its
+    // end (it ended or gave up reading) or on any other error.
+    bool WriteInput(int index, const void* data, std::size_t size);
+
+    // Closes extra input `index`: the child reads the end of that input.
+    void CloseInput(int index);
+
+    // Kills a child that still runs and collects it, closing no pipe, so that
+    // writers blocked on its inputs return at once and can be joined before
+    // Terminate releases the pipes. Safe from any thread.
+    void Kill();
+
     bool Started() const { return started_; }
 
     // Reads what the output pipe holds now, at most `capacity` bytes, never
@@ -71,6 +91,8 @@ class ChildProcess {
     ChildExit Exit();
 
   private:
+    int StartChild(const std::string& program, const std::vector<std::string>& args,
+                   int extraInputs);
     void ReapLocked(bool block);
 
     std::mutex mutex_;  // guards pid_ and exit_ between reaping and killing
@@ -79,6 +101,7 @@ class ChildProcess {
     int pidFd_ = -1;
     int outputRead_ = -1;
     int inputWrite_ = -1;
+    std::vector<int> extraInputs_;  // write ends, by index; set only while starting
     ChildExit exit_;
 };
 

@@ -86,25 +86,75 @@ ChildProcess::~ChildProcess() {
 }
 
 int ChildProcess::Start(const std::string& program, const std::vector<std::string>& args) {
+    return StartChild(program, args, -1);
+}
+
+int ChildProcess::StartWithInputs(const std::string& program, const std::vector<std::string>& args,
+                                  int extraInputs) {
+    return StartChild(program, args, extraInputs < 0 ? 0 : extraInputs);
+}
+
+// extraInputs < 0: the plain start (standard input is a pipe, same process
+// group); otherwise that many pipes at descriptors 3... and a group of its own.
+int ChildProcess::StartChild(const std::string& program, const std::vector<std::string>& args,
+                             int extraInputs) {
     int output[2] = {-1, -1};
     int input[2] = {-1, -1};
-    if (::pipe2(output, O_CLOEXEC) != 0) {
-        return errno;
-    }
-    if (::pipe2(input, O_CLOEXEC) != 0) {
+    std::vector<int> extraRead, extraWrite;
+    auto closeAll = [&] {
+        for (int* fd : {&output[0], &output[1], &input[0], &input[1]}) {
+            CloseFd(*fd);
+        }
+        for (int& fd : extraRead) {
+            CloseFd(fd);
+        }
+        for (int& fd : extraWrite) {
+            CloseFd(fd);
+        }
+    };
+    if (::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(input, O_CLOEXEC) != 0) {
         int error = errno;
-        ::close(output[0]);
-        ::close(output[1]);
+        closeAll();
         return error;
+    }
+    for (int i = 0; i < extraInputs; ++i) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            int error = errno;
+            closeAll();
+            return error;
+        }
+        extraRead.push_back(fds[0]);
+        extraWrite.push_back(fds[1]);
+        // Fewer, larger hand-overs for bulk data such as raw frames; a
+        // smaller pipe still works.
+        ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
     }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // dup2 clears close-on-exec on the targets; every other descriptor of this
-    // process stays out of the child.
+    // process stays out of the child. The extra pipes' read ends first move to
+    // numbers above every target, so that no dup2 overwrites a pipe that a
+    // later one still needs.
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    std::vector<int> spare;
+    for (int fd : extraRead) {
+        int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 64 + extraInputs);
+        spare.push_back(high);
+    }
+    for (std::size_t i = 0; i < spare.size(); ++i) {
+        posix_spawn_file_actions_adddup2(&actions, spare[i], 3 + static_cast<int>(i));
+    }
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (extraInputs >= 0) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
 
     std::vector<char*> argv;
     for (const std::string& a : args) {
@@ -113,18 +163,27 @@ int ChildProcess::Start(const std::string& program, const std::vector<std::strin
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(input[0]);
-    ::close(output[1]);
+    posix_spawnattr_destroy(&attributes);
+    for (int& fd : spare) {
+        CloseFd(fd);
+    }
+    CloseFd(input[0]);
+    CloseFd(output[1]);
+    for (int& fd : extraRead) {
+        CloseFd(fd);
+    }
     if (error != 0) {
-        ::close(input[1]);
-        ::close(output[0]);
+        closeAll();
         std::lock_guard lock(mutex_);
         exit_ = {ChildExit::Kind::CouldNotStart, 0};
         return error;
     }
     ::fcntl(output[0], F_SETFL, ::fcntl(output[0], F_GETFL) | O_NONBLOCK);
+    if (extraInputs >= 0) {
+        CloseFd(input[1]);  // nothing is ever typed at this child
+    }
 
     std::lock_guard lock(mutex_);
     started_ = true;
@@ -132,8 +191,49 @@ int ChildProcess::Start(const std::string& program, const std::vector<std::strin
     pidFd_ = OpenPidFd(pid);
     outputRead_ = output[0];
     inputWrite_ = input[1];
+    extraInputs_ = std::move(extraWrite);
     exit_ = {ChildExit::Kind::Running, 0};
     return 0;
+}
+
+bool ChildProcess::WriteInput(int index, const void* data, std::size_t size) {
+    if (index < 0 || static_cast<std::size_t>(index) >= extraInputs_.size()) {
+        return false;
+    }
+    const int fd = extraInputs_[static_cast<std::size_t>(index)];
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0 && fd >= 0) {
+        ssize_t n = ::write(fd, bytes, size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return fd >= 0;
+}
+
+void ChildProcess::CloseInput(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < extraInputs_.size()) {
+        CloseFd(extraInputs_[static_cast<std::size_t>(index)]);
+    }
+}
+
+void ChildProcess::Kill() {
+    std::lock_guard lock(mutex_);
+    if (pid_ >= 0) {
+        ReapLocked(false);
+        if (pid_ >= 0) {
+            ::kill(pid_, SIGKILL);
+            ReapLocked(true);
+            if (exit_.kind == ChildExit::Kind::Crashed && exit_.code == SIGKILL) {
+                exit_.kind = ChildExit::Kind::KilledByUs;
+            }
+        }
+    }
 }
 
 ChildProcess::ReadResult ChildProcess::ReadAvailable(char* buffer, std::size_t capacity,
@@ -245,6 +345,9 @@ void ChildProcess::Terminate() {
     CloseFd(pidFd_);
     CloseFd(inputWrite_);
     CloseFd(outputRead_);
+    for (int& fd : extraInputs_) {
+        CloseFd(fd);
+    }
 }
 
 ChildExit ChildProcess::Exit() {

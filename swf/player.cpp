@@ -187,4 +187,29 @@ bool Player::DrawInto(std::uint8_t* bits, int width, int height, int bitsPerPixe
     return true;
 }
 
+int Player::DrawStride(int width) {
+    return cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+}
+
+bool Player::DrawTopDown(std::uint8_t* bits, int width, int height, int stride) {
+    if (!bits || width <= 0 || height <= 0 || width > kMaxDrawSide || height > kMaxDrawSide ||
+        stride != DrawStride(width)) {
+        return false;
+    }
+    if (!impl_->runner) {
+        std::memset(bits, 0, static_cast<std::size_t>(stride) * height);
+        return true;
+    }
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_RGB24, width, height, stride);
+    const bool made = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    if (made) {
+        impl_->renderer.RenderFrame(*impl_->movie, impl_->runner->Stage(), impl_->movie->background,
+                                    surface);
+        cairo_surface_flush(surface);
+    }
+    cairo_surface_destroy(surface);
+    return made;
+}
+
 }  // namespace marlin::swf

@@ -64,6 +64,12 @@ class Player {
     // first (as a Windows DIB). Returns false for bad arguments.
     bool DrawInto(std::uint8_t* bits, int width, int height, int bitsPerPixel);
 
+    // Draws the same picture into a top-down buffer of 4 bytes per pixel
+    // (blue, green, red, one unused byte), the layout an encoder takes raw
+    // frames in. `stride` must be DrawStride(width). False for bad arguments.
+    bool DrawTopDown(std::uint8_t* bits, int width, int height, int stride);
+    static int DrawStride(int width);
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
