@@ -21,6 +21,7 @@
 #include "convert/encoder_program.h"
 #include "convert/headless/command_line_options.h"
 #include "convert/headless/encoder_feed.h"
+#include "convert/headless/frame_producer.h"
 #include "convert/headless/movie_conversion.h"
 #include "convert/headless/profile_choice.h"
 #include "convert/headless/progress_display.h"
@@ -180,7 +181,8 @@ int main(int argc, char** argv) {
                         "or on PATH";
                     continue;
                 }
-                MovieConversionRequest request{options.files[i], options, params, encoder};
+                MovieConversionRequest request{options.files[i], options, params, encoder,
+                                               DrawingThreads(jobs)};
                 results[i] = ConvertMovie(
                     request,
                     [&display, i](std::int64_t done, std::int64_t total) {

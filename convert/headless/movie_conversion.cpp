@@ -12,6 +12,7 @@
 #include "convert/encoder_command.h"
 #include "convert/encoder_names.h"
 #include "convert/headless/encoder_feed.h"
+#include "convert/headless/frame_producer.h"
 #include "convert/headless/render_plan.h"
 #include "convert/headless/sound_feed.h"
 #include "swf/player.h"
@@ -129,23 +130,22 @@ MovieConversionResult ConvertMovie(const MovieConversionRequest& request,
         watch(&feed);
     }
 
-    const int stride = swf::Player::DrawStride(plan.width);
-    std::vector<std::uint8_t> picture(static_cast<std::size_t>(stride) * plan.height);
+    FrameProducer frames(plan, facts.frameRate, request.drawingThreads);
+    bool fed = frames.Start(request.moviePath);
     SoundFeed sound(player, plan.fps);
-    std::int64_t steps = 0;
-    bool fed = true;
     for (std::int64_t k = 0; k < plan.frames && fed && !cancel.load(); ++k) {
-        for (const std::int64_t due = MovieStepsAt(k, plan.fps, facts.frameRate); steps < due;
-             ++steps) {
-            player.StepFrame();
+        const std::vector<std::uint8_t>* picture = frames.WaitFrame(k);
+        if (picture == nullptr) {
+            break;
         }
         feed.QueueSound(sound.TakeUpTo(k + 1));
-        player.DrawTopDown(picture.data(), plan.width, plan.height, stride);
-        fed = feed.WriteFrame(picture.data(), picture.size());
+        fed = feed.WriteFrame(picture->data(), picture->size());
+        frames.Release(k);
         if (fed && progress) {
             progress(k + 1, plan.frames);
         }
     }
+    frames.Stop();
     const bool cancelled = cancel.load();
     if (cancelled) {
         feed.Kill();

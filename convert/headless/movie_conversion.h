@@ -25,6 +25,7 @@ struct MovieConversionRequest {
     HeadlessOptions options;  // fps, length and size
     ConversionParams params;  // profile with overrides and the output folder
     std::string encoderPath;  // the encoder program to run
+    int drawingThreads = 1;   // threads that draw this movie's frames
 };
 
 // Called after each frame handed over: frames done, frames in all.
