@@ -13,4 +13,4 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libpulse-dev pulseaudio pulseaudio-utils \
   libcurl4-openssl-dev ffmpeg \
   libgtest-dev libgmock-dev xvfb xauth xdg-utils libx11-dev \
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev parallel
