@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace marlin::swf {
 
@@ -63,6 +64,13 @@ class Player {
     // pixel, rows bottom-up and each padded to a multiple of 4 bytes, blue
     // first (as a Windows DIB). Returns false for bad arguments.
     bool DrawInto(std::uint8_t* bits, int width, int height, int bitsPerPixel);
+
+    // Offline sound: while on, every frame the timeline steps adds exactly its
+    // share of the movie's sound (44,100 Hz, 16-bit stereo, interleaved) to a
+    // queue that TakeSound empties. Off by default (live playback).
+    void SetOfflineSound(bool on);
+    // Moves the queued samples (interleaved L,R) to the end of `out`.
+    void TakeSound(std::vector<std::int16_t>& out);
 
   private:
     struct Impl;
