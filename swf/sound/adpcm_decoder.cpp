@@ -3,31 +3,13 @@
 // (16 bits) and step index (6 bits); every further sample is one code per
 // channel, interleaved. Data too short for a whole sample ends the sound.
 #include <algorithm>
-#include <array>
 
+#include "swf/sound/adpcm_step.h"
 #include "swf/sound/sample_decoder.h"
 
 namespace marlin::swf::sound {
 
 namespace {
-
-constexpr std::array<int, 89> kStepSizes = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
-    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-
-// Step index change by the magnitude bits of a code, per code size 2..5.
-constexpr int kIndexShift2[2] = {-1, 2};
-constexpr int kIndexShift3[4] = {-1, -1, 2, 4};
-constexpr int kIndexShift4[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
-constexpr int kIndexShift5[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 4, 6, 8, 10, 13, 16};
-constexpr const int* kIndexShifts[4] = {kIndexShift2, kIndexShift3, kIndexShift4, kIndexShift5};
-
-constexpr int kFramesPerPacket = 4096;
 
 class AdpcmDecoder : public SampleDecoder {
   public:
@@ -46,14 +28,13 @@ class AdpcmDecoder : public SampleDecoder {
         const int channels = format_.Channels();
         std::size_t n = 0;
         while (n < max) {
-            if (inPacket_ == kFramesPerPacket || inPacket_ == 0) {
+            if (inPacket_ == kAdpcmFramesPerPacket || inPacket_ == 0) {
                 if (bitsLeft_ < 22u * channels) {
                     break;
                 }
                 for (int c = 0; c < channels; ++c) {
-                    predictor_[c] = static_cast<std::int16_t>(Bits(16));
-                    stepIndex_[c] = static_cast<int>(Bits(6));
-                    stepIndex_[c] = std::min(stepIndex_[c], 88);
+                    channel_[c].predictor = static_cast<std::int16_t>(Bits(16));
+                    channel_[c].stepIndex = std::min(static_cast<int>(Bits(6)), 88);
                 }
                 inPacket_ = 0;
             } else {
@@ -61,13 +42,13 @@ class AdpcmDecoder : public SampleDecoder {
                     break;
                 }
                 for (int c = 0; c < channels; ++c) {
-                    Step(c, Bits(codeBits_));
+                    channel_[c].Apply(codeBits_, Bits(codeBits_));
                 }
             }
             ++inPacket_;
-            const auto left = static_cast<std::int16_t>(predictor_[0]);
-            out[n++] = StereoFrame{left, channels == 2 ? static_cast<std::int16_t>(predictor_[1])
-                                                        : left};
+            const auto left = static_cast<std::int16_t>(channel_[0].predictor);
+            const auto right = static_cast<std::int16_t>(channel_[channels - 1].predictor);
+            out[n++] = StereoFrame{left, right};
         }
         return n;
     }
@@ -84,33 +65,13 @@ class AdpcmDecoder : public SampleDecoder {
         return v;
     }
 
-    // One code: the magnitude bits weigh halving steps, plus half the
-    // smallest, as IMA ADPCM does.
-    void Step(int c, std::uint32_t code) {
-        const std::uint32_t signBit = 1u << (codeBits_ - 1);
-        int step = kStepSizes[stepIndex_[c]];
-        int diff = 0;
-        for (std::uint32_t k = signBit >> 1; k != 0; k >>= 1) {
-            if (code & k) {
-                diff += step;
-            }
-            step >>= 1;
-        }
-        diff += step;
-        const int value = (code & signBit) ? predictor_[c] - diff : predictor_[c] + diff;
-        predictor_[c] = std::clamp(value, -32768, 32767);
-        stepIndex_[c] = std::clamp(
-            stepIndex_[c] + kIndexShifts[codeBits_ - 2][code & (signBit - 1)], 0, 88);
-    }
-
     SoundFormat format_;
     const std::uint8_t* data_;
     std::size_t bitPos_ = 0;
     std::size_t bitsLeft_;
     int codeBits_ = 2;
     int inPacket_ = 0;  // frames of the current packet already yielded
-    int predictor_[2] = {0, 0};
-    int stepIndex_[2] = {0, 0};
+    AdpcmChannel channel_[2];
 };
 
 }  // namespace
