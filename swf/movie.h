@@ -54,8 +54,8 @@ struct SetBackgroundColor {
 using ControlTag = std::variant<PlaceObject, RemoveObject, DoAction, SetBackgroundColor>;
 
 struct Frame {
-    std::vector<ControlTag> tags;  // in file order, up to its ShowFrame
-    std::string label;             // FrameLabel, empty when none
+    std::vector<ControlTag> tags;    // in file order, up to its ShowFrame
+    std::string label;               // FrameLabel, empty when none
     std::vector<StartSound> sounds;  // StartSound/StartSound2, in file order
 };
 

@@ -145,11 +145,13 @@ class TagStreamParser {
                     return false;
                 }
                 SoundDefinition sound = ReadDefineSound(body);
-                if (body.Overrun() || !budget_.Spend(sizeof(sound) + sound.data.size() + kMapNodeBytes)) {
+                if (body.Overrun() ||
+                    !budget_.Spend(sizeof(sound) + sound.data.size() + kMapNodeBytes)) {
                     return false;
                 }
                 const std::uint16_t id = sound.id;
-                movie_.sounds.emplace(id, std::make_shared<const SoundDefinition>(std::move(sound)));
+                movie_.sounds.emplace(id,
+                                      std::make_shared<const SoundDefinition>(std::move(sound)));
                 return false;
             }
             case kTagStartSound:

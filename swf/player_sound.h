@@ -30,7 +30,7 @@ class PlayerSound {
   private:
     std::shared_ptr<const Movie> movie_;
     sound::SoundMixer mixer_;
-    std::int64_t rate256_;    // frames per 256 seconds, as the file gives it
+    std::int64_t rate256_;  // frames per 256 seconds, as the file gives it
     std::int64_t framesEnded_ = 0;
     bool offline_ = false;
     std::vector<std::int16_t> queue_;

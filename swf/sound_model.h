@@ -21,7 +21,7 @@ enum class SoundCoding : std::uint8_t {
 };
 
 struct SoundFormat {
-    std::uint8_t coding = 0;  // a SoundCoding value, kept raw so that unknown ones survive
+    std::uint8_t coding = 0;    // a SoundCoding value, kept raw so that unknown ones survive
     std::uint8_t rateCode = 0;  // 0: 5,512.5 Hz, 1: 11,025, 2: 22,050, 3: 44,100
     bool sixteenBit = true;
     bool stereo = false;
@@ -64,7 +64,7 @@ struct StartSound {
 };
 
 struct SoundStreamBlock {
-    int frame = 0;                 // frame of the timeline that carries it
+    int frame = 0;                  // frame of the timeline that carries it
     std::uint16_t sampleCount = 0;  // MP3: samples the block decodes to
     std::int16_t seekSamples = 0;   // MP3: samples of the block before this frame's start
     std::vector<std::uint8_t> data;

@@ -87,7 +87,8 @@ void ReadSoundStreamHead(ByteReader& in, SoundStream& stream) {
     stream.playback = ReadSoundFormat(in.U8());
     stream.stream = ReadSoundFormat(in.U8());
     stream.samplesPerBlock = in.U16();
-    if (stream.stream.coding == static_cast<std::uint8_t>(SoundCoding::Mp3) && in.Remaining() >= 2) {
+    if (stream.stream.coding == static_cast<std::uint8_t>(SoundCoding::Mp3) &&
+        in.Remaining() >= 2) {
         stream.latencySeek = in.S16();
     }
     stream.present = true;

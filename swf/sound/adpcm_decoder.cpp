@@ -76,8 +76,8 @@ class AdpcmDecoder : public SampleDecoder {
 
 }  // namespace
 
-std::unique_ptr<SampleDecoder> MakeAdpcmDecoder(const SoundFormat& format,
-                                                const std::uint8_t* data, std::size_t size) {
+std::unique_ptr<SampleDecoder> MakeAdpcmDecoder(const SoundFormat& format, const std::uint8_t* data,
+                                                std::size_t size) {
     return std::make_unique<AdpcmDecoder>(format, data, size);
 }
 

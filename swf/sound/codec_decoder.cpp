@@ -135,13 +135,11 @@ class CodecDecoder : public SampleDecoder {
 
 }  // namespace
 
-std::unique_ptr<SampleDecoder> MakeCodecDecoder(const SoundFormat& format,
-                                                const std::uint8_t* data, std::size_t size,
-                                                std::string& warning) {
+std::unique_ptr<SampleDecoder> MakeCodecDecoder(const SoundFormat& format, const std::uint8_t* data,
+                                                std::size_t size, std::string& warning) {
     const auto coding = static_cast<SoundCoding>(format.coding);
     const bool speex = coding == SoundCoding::Speex;
-    const AVCodec* codec =
-        avcodec_find_decoder(speex ? AV_CODEC_ID_SPEEX : AV_CODEC_ID_NELLYMOSER);
+    const AVCodec* codec = avcodec_find_decoder(speex ? AV_CODEC_ID_SPEEX : AV_CODEC_ID_NELLYMOSER);
     if (!codec) {
         warning = speex ? "this build has no Speex decoder; the sound is skipped"
                         : "this build has no Nellymoser decoder; the sound is skipped";
@@ -166,10 +164,9 @@ std::unique_ptr<SampleDecoder> MakeCodecDecoder(const SoundFormat& format,
         warning = "sound decoder could not start";
         return nullptr;
     }
-    const std::size_t packetBytes = speex ? std::max<std::size_t>(size, 1)
-                                          : kNellymoserBlock * kBlocksPerPacket;
-    auto decoder =
-        std::make_unique<CodecDecoder>(context, doubleRate, data, size, packetBytes);
+    const std::size_t packetBytes =
+        speex ? std::max<std::size_t>(size, 1) : kNellymoserBlock * kBlocksPerPacket;
+    auto decoder = std::make_unique<CodecDecoder>(context, doubleRate, data, size, packetBytes);
     if (!decoder->Ready()) {
         warning = "out of memory for the sound decoder";
         return nullptr;

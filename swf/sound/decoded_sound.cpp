@@ -41,9 +41,8 @@ DecodedSound DecodeSound(const SoundDefinition& sound) {
     const std::size_t seek = IsMp3(sound.format) ? std::max<int>(sound.seekSamples, 0) : 0;
     const std::size_t limit = std::min<std::size_t>(sound.sampleCount + seek, kMaxDecodedFrames);
     Drain(*made.decoder, out.frames, limit);
-    out.frames.erase(out.frames.begin(),
-                     out.frames.begin() +
-                         static_cast<std::ptrdiff_t>(std::min(seek, out.frames.size())));
+    out.frames.erase(out.frames.begin(), out.frames.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                  seek, out.frames.size())));
     if (out.frames.size() < sound.sampleCount) {
         out.warning = "sound data ends before its declared length";
     }

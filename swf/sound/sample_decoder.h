@@ -36,13 +36,12 @@ DecoderOutcome MakeDecoder(const SoundFormat& format, const std::uint8_t* data, 
 // The decoders behind MakeDecoder, one per coding family.
 std::unique_ptr<SampleDecoder> MakePcmDecoder(const SoundFormat& format, const std::uint8_t* data,
                                               std::size_t size);
-std::unique_ptr<SampleDecoder> MakeAdpcmDecoder(const SoundFormat& format,
-                                                const std::uint8_t* data, std::size_t size);
+std::unique_ptr<SampleDecoder> MakeAdpcmDecoder(const SoundFormat& format, const std::uint8_t* data,
+                                                std::size_t size);
 std::unique_ptr<SampleDecoder> MakeMp3Decoder(const std::uint8_t* data, std::size_t size,
                                               std::string& warning);
 // Nellymoser and Speex through libavcodec.
-std::unique_ptr<SampleDecoder> MakeCodecDecoder(const SoundFormat& format,
-                                                const std::uint8_t* data, std::size_t size,
-                                                std::string& warning);
+std::unique_ptr<SampleDecoder> MakeCodecDecoder(const SoundFormat& format, const std::uint8_t* data,
+                                                std::size_t size, std::string& warning);
 
 }  // namespace marlin::swf::sound

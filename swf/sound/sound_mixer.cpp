@@ -21,15 +21,15 @@ std::uint64_t OutputLength(const DecodedSound& pcm) {
 
 struct SoundMixer::Voice {
     std::shared_ptr<const DecodedSound> pcm;
-    std::uint16_t soundId = 0;      // event sounds
-    const void* owner = nullptr;    // streams: the timeline instance
+    std::uint16_t soundId = 0;    // event sounds
+    const void* owner = nullptr;  // streams: the timeline instance
     const Timeline* timeline = nullptr;
-    int frame = -1;                 // streams: the frame last entered
-    std::uint64_t pos = 0;          // next output frame, from the sound's start
-    std::uint64_t begin = 0;        // one pass runs from begin to end
+    int frame = -1;           // streams: the frame last entered
+    std::uint64_t pos = 0;    // next output frame, from the sound's start
+    std::uint64_t begin = 0;  // one pass runs from begin to end
     std::uint64_t end = 0;
-    std::uint32_t passesLeft = 0;   // after the current one
-    std::uint64_t played = 0;       // output frames since the start, loops included
+    std::uint32_t passesLeft = 0;  // after the current one
+    std::uint64_t played = 0;      // output frames since the start, loops included
     const std::vector<EnvelopePoint>* envelope = nullptr;
     std::size_t envelopeIndex = 0;  // first point after `played`
 };
@@ -59,7 +59,8 @@ std::shared_ptr<const DecodedSound> SoundMixer::StreamPcm(const Timeline& timeli
     if (it != streams_.end()) {
         return it->second;
     }
-    auto decoded = std::make_shared<DecodedSound>(DecodeStream(timeline.stream, timeline.frames.size()));
+    auto decoded =
+        std::make_shared<DecodedSound>(DecodeStream(timeline.stream, timeline.frames.size()));
     if (!decoded->warning.empty()) {
         warnings_.push_back("sound stream: " + decoded->warning);
     }
@@ -110,8 +111,9 @@ void SoundMixer::StreamAt(const void* owner, const Timeline& timeline, int frame
         static_cast<std::size_t>(frame) >= timeline.frames.size()) {
         return;
     }
-    auto found = std::find_if(voices_.begin(), voices_.end(),
-                              [owner](const std::unique_ptr<Voice>& v) { return v->owner == owner; });
+    auto found =
+        std::find_if(voices_.begin(), voices_.end(),
+                     [owner](const std::unique_ptr<Voice>& v) { return v->owner == owner; });
     if (found != voices_.end() && (*found)->timeline == &timeline && frame == (*found)->frame + 1) {
         (*found)->frame = frame;
         return;
@@ -170,8 +172,8 @@ void SoundMixer::MixVoice(Voice& v, std::int32_t* acc, std::size_t frames) {
             --v.passesLeft;
             v.pos = v.begin;
         }
-        const std::size_t run = static_cast<std::size_t>(
-            std::min<std::uint64_t>(frames - i, v.end - v.pos));
+        const std::size_t run =
+            static_cast<std::size_t>(std::min<std::uint64_t>(frames - i, v.end - v.pos));
         // Which source frame each output frame holds, stepped without a
         // division per frame.
         std::uint64_t index = v.pos * rate / kDoubleMixRate;

@@ -91,8 +91,8 @@ std::vector<Mp3Frame> SplitMp3Frames(const std::vector<std::uint8_t>& file) {
         const int rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
         const int bitrate = kBitrates[mpeg1 ? 0 : 1][bitrateIndex] * 1000;
         const int samples = mpeg1 ? 1152 : 576;
-        const std::size_t length = static_cast<std::size_t>(samples / 8 * bitrate / rate) +
-                                   ((h[2] >> 1) & 1);
+        const std::size_t length =
+            static_cast<std::size_t>(samples / 8 * bitrate / rate) + ((h[2] >> 1) & 1);
         if (pos + length > file.size()) {
             break;
         }

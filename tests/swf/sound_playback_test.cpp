@@ -136,7 +136,8 @@ TEST(SoundPlaybackTest, StreamLoopedEventAndStoppedSoundLandWhereTheTimelineSays
     // With the head's latency skipped, the sine's first clear swing (above
     // 300 of its 4096) falls in the first few output frames.
     const auto head = Left(out, 0, 64);
-    const auto loud = std::find_if(head.begin(), head.end(), [](int v) { return std::abs(v) > 300; });
+    const auto loud =
+        std::find_if(head.begin(), head.end(), [](int v) { return std::abs(v) > 300; });
     EXPECT_LE(loud - head.begin(), 4) << "the stream starts late";
     EXPECT_NEAR(ZeroCrossings(tone), 2 * 440 * 0.3, 4);
     EXPECT_TRUE(AllZero(Left(out, 6 * kFrameSamples, 7 * kFrameSamples)));
@@ -170,7 +171,7 @@ TEST(SoundPlaybackTest, SoundInfoShapesTheSound) {
         const char* name;
         SoundInfo info;
         int startsInFrame0;
-        int startsInFrame1;  // with the same info
+        int startsInFrame1;                         // with the same info
         std::vector<std::pair<int, int>> expected;  // output frame, left level
     };
     SoundInfo inOut;
@@ -186,7 +187,11 @@ TEST(SoundPlaybackTest, SoundInfoShapesTheSound) {
     const Case cases[] = {
         {"in and out points", inOut, 1, 0, {{0, 1000}, {1999, 1000}, {2000, 0}}},
         {"three loops of the range", inOutLoops, 1, 0, {{5999, 1000}, {6000, 0}}},
-        {"a second start mixes in", {}, 1, 1, {{4409, 1000}, {4410, 2000}, {8819, 2000}, {8820, 1000}}},
+        {"a second start mixes in",
+         {},
+         1,
+         1,
+         {{4409, 1000}, {4410, 2000}, {8819, 2000}, {8820, 1000}}},
         {"no multiple keeps one", noMultiple, 1, 1, {{4410, 1000}, {8819, 1000}, {8820, 0}}},
         {"envelope ramps", envelope, 1, 0, {{0, 0}, {2000, 500}, {4000, 1000}, {8000, 1000}}},
         {"at most 32 at once", {}, 40, 0, {{0, 32000}}},
@@ -231,8 +236,8 @@ class StreamTimeline {
     void Head(writer::TimelineWriter& t) const { t.StreamHeadTag(stream_); }
     void Block(writer::TimelineWriter& t, int frame) const {
         SoundStreamBlock block;
-        block.data = writer::EncodePcm16(
-            std::vector<std::int16_t>(kFrameSamples, static_cast<std::int16_t>(1000 * (frame + 1))));
+        block.data = writer::EncodePcm16(std::vector<std::int16_t>(
+            kFrameSamples, static_cast<std::int16_t>(1000 * (frame + 1))));
         t.StreamBlockTag(block, stream_);
     }
 
@@ -245,7 +250,8 @@ std::vector<int> FrameLevels(const std::vector<std::int16_t>& out) {
     std::vector<int> levels;
     for (std::size_t f = 0; (f + 1) * kFrameSamples * 2 <= out.size(); ++f) {
         const auto s = Left(out, f * kFrameSamples, (f + 1) * kFrameSamples);
-        const bool flat = std::all_of(s.begin(), s.end(), [&](std::int16_t v) { return v == s[0]; });
+        const bool flat =
+            std::all_of(s.begin(), s.end(), [&](std::int16_t v) { return v == s[0]; });
         levels.push_back(flat ? s[0] : -1);
     }
     return levels;

@@ -22,7 +22,8 @@ bool SameInfo(const SoundInfo& a, const SoundInfo& b) {
     }
     for (std::size_t i = 0; i < a.envelope.size(); ++i) {
         if (a.envelope[i].position != b.envelope[i].position ||
-            a.envelope[i].left != b.envelope[i].left || a.envelope[i].right != b.envelope[i].right) {
+            a.envelope[i].left != b.envelope[i].left ||
+            a.envelope[i].right != b.envelope[i].right) {
             return false;
         }
     }
@@ -146,7 +147,8 @@ TEST(SoundTagsTest, ACutShortSoundTagAddsNothing) {
     const Case cases[] = {
         {"DefineSound without its sample count", 14, {1, 0, 0x3E, 5}},
         {"StartSound with a missing in point", 15, {1, 0, 0x01, 0x10}},
-        {"StartSound with fewer envelope points than it counts", 15,
+        {"StartSound with fewer envelope points than it counts",
+         15,
          {1, 0, 0x08, 2, 0, 0, 0, 0, 1, 0, 1, 0}},
         {"StartSound2 without its sound info", 89, {'A', 0}},
         {"DefineButtonSound cut inside a sound info", 17, {9, 0, 1, 0, 0x02, 0}},

@@ -1,7 +1,5 @@
 #include "tests/swf/sound_test_movies.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <numbers>
 
@@ -45,9 +43,11 @@ StartSound Start(std::uint16_t id, SoundInfo info) {
 
 std::vector<std::int16_t> OfflineSound(const std::vector<std::uint8_t>& movie, int frames) {
     Player player;
-    EXPECT_TRUE(player.LoadFromMemory(movie.data(), movie.size()).ok());
-    player.SetOfflineSound(true);
     std::vector<std::int16_t> out;
+    if (!player.LoadFromMemory(movie.data(), movie.size()).ok()) {
+        return out;
+    }
+    player.SetOfflineSound(true);
     for (int i = 0; i < frames; ++i) {
         player.StepFrame();
         player.TakeSound(out);

@@ -21,7 +21,8 @@ SoundFormat Format(SoundCoding coding, int rateCode, bool stereo = false);
 SoundDefinition ConstantSound(std::int16_t value, int count);
 StartSound Start(std::uint16_t id, SoundInfo info = {});
 
-// Steps the movie `frames` times, taking the sound after each step.
+// Steps the movie `frames` times, taking the sound after each step;
+// nothing when the movie does not load.
 std::vector<std::int16_t> OfflineSound(const std::vector<std::uint8_t>& movie, int frames);
 
 }  // namespace marlin::swf::test
