@@ -226,10 +226,11 @@ void CMainDlg::OnInit(wxInitDialogEvent& event) {
     BuildLanguageMenu();
     SelectLanguage(shell.languageCommandId);
 
-    // The virtual output becomes the default while the program runs, so the
-    // players open on it and the capture records its monitor.
+    // The virtual output is there from the start: the movie's sound plays
+    // into it by name and the capture records its monitor. The default
+    // output stays as it is.
     if (ProcessRecordSettings().useVirtualSound.load() && soundServer_) {
-        switchedToVirtualSound_ = SwitchToVirtualDevice(soundServer_.get()) == 0;
+        switchedToVirtualSound_ = EnsureVirtualDevice(soundServer_.get()) == 0;
     }
 
     for (SkinElement e : kElements) {

@@ -235,6 +235,90 @@ class PulseRecorder : public SoundRecorder {
     std::uint32_t frameBytes_ = 1;
 };
 
+class PulsePlayer : public SoundPlayer {
+  public:
+    explicit PulsePlayer(std::unique_ptr<Connection> connection)
+        : connection_(std::move(connection)) {}
+    ~PulsePlayer() override {
+        if (stream_ != nullptr) {
+            pa_stream_disconnect(stream_);
+            pa_stream_unref(stream_);
+        }
+    }
+
+    bool Open(const std::string& sink, const WaveFormat& format) {
+        pa_sample_spec spec{};
+        spec.format = PA_SAMPLE_S16LE;
+        spec.rate = format.samplesPerSec;
+        spec.channels = static_cast<std::uint8_t>(format.channels);
+        if (format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 ||
+            !pa_sample_spec_valid(&spec)) {
+            return false;
+        }
+        stream_ = pa_stream_new(connection_->context(), "Marlin movie sound", &spec, nullptr);
+        if (stream_ == nullptr) {
+            return false;
+        }
+        // Sound comes in the chunks of the play thread's ticks (up to 100 ms)
+        // and plays as soon as it comes: no prebuffering, so a late chunk
+        // never shifts the sound after it against the pictures.
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<std::uint32_t>(-1);
+        attr.tlength = format.avgBytesPerSec / 4;
+        attr.prebuf = 0;
+        attr.minreq = static_cast<std::uint32_t>(-1);
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY |
+                                                          (sink.empty() ? 0 : PA_STREAM_DONT_MOVE));
+        if (pa_stream_connect_playback(stream_, sink.empty() ? nullptr : sink.c_str(), &attr,
+                                       flags, nullptr, nullptr) < 0) {
+            return false;
+        }
+        return connection_->RunUntil(
+                   [this] {
+                       const pa_stream_state_t s = pa_stream_get_state(stream_);
+                       return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
+                   },
+                   kConnectWait) &&
+               pa_stream_get_state(stream_) == PA_STREAM_READY;
+    }
+
+    bool Write(const std::uint8_t* data, std::size_t size) override {
+        while (size > 0) {
+            if (interrupted_.load() || !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
+                return false;
+            }
+            const std::size_t room = pa_stream_writable_size(stream_);
+            if (room == static_cast<std::size_t>(-1)) {
+                return false;
+            }
+            if (room == 0) {
+                if (!connection_->Iterate(-1)) {
+                    return false;
+                }
+                continue;
+            }
+            const std::size_t n = std::min(room, size);
+            if (pa_stream_write(stream_, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+                return false;
+            }
+            data += n;
+            size -= n;
+        }
+        // Lets the library send what was written and hear back from the server.
+        return connection_->Iterate(0);
+    }
+
+    void Interrupt() override {
+        interrupted_.store(true);
+        pa_mainloop_wakeup(connection_->loop());
+    }
+
+  private:
+    std::unique_ptr<Connection> connection_;
+    pa_stream* stream_ = nullptr;
+    std::atomic<bool> interrupted_{false};
+};
+
 class PulseSoundServer : public SoundServer {
   public:
     explicit PulseSoundServer(std::unique_ptr<Connection> connection)
@@ -320,6 +404,20 @@ class PulseSoundServer : public SoundServer {
             return nullptr;
         }
         return recorder;
+    }
+
+    std::unique_ptr<SoundPlayer> OpenPlayer(const std::string& sink,
+                                            const WaveFormat& format) override {
+        // A connection of its own, because the player runs on another thread.
+        auto connection = std::make_unique<Connection>();
+        if (!connection->Connect()) {
+            return nullptr;
+        }
+        auto player = std::make_unique<PulsePlayer>(std::move(connection));
+        if (!player->Open(sink, format)) {
+            return nullptr;
+        }
+        return player;
     }
 
   private:

@@ -10,6 +10,7 @@
 #include "record/compressor_config.h"
 #include "record/frame_grabber.h"
 #include "record/frame_pacer.h"
+#include "record/movie_sound_output.h"
 #include "record/session_clock.h"
 #include "record/sound_capture.h"
 #include "record/sound_server.h"
@@ -31,6 +32,15 @@ void RemoveIfExists(const std::string& path) {
     std::filesystem::remove(path, ignored);
 }
 
+// The movie's own sound plays on the default output, or into the virtual
+// one whose monitor the capture then records.
+std::unique_ptr<MovieSoundOutput> OpenMovieSound(SoundServer* server, bool virtualSound) {
+    if (server == nullptr || (virtualSound && EnsureVirtualDevice(server) != 0)) {
+        return nullptr;
+    }
+    return MovieSoundOutput::Open(*server, virtualSound ? kVirtualSoundDevice : "");
+}
+
 }  // namespace
 
 RecordingSession::RecordingSession(std::string tempFolder, MessagePoster* poster,
@@ -41,7 +51,8 @@ RecordingSession::RecordingSession(std::string tempFolder, MessagePoster* poster
       settings_(settings),
       sourceFrameRate_(std::move(sourceFrameRate)),
       ui_(ui),
-      clock_(clock != nullptr ? clock : &SteadySessionClock()) {}
+      clock_(clock != nullptr ? clock : &SteadySessionClock()),
+      virtualSound_(settings.useVirtualSound.load()) {}
 
 RecordingSession::~RecordingSession() {
     run_.store(0);
@@ -199,7 +210,7 @@ void RecordingSession::StartRecording() {
         }
     }
     // Without sound the recording goes on; the WAV is then missing.
-    if (StartSoundCapture(wav, CaptureSourceFor(settings_.useVirtualSound.load()))) {
+    if (StartSoundCapture(wav, CaptureSourceFor(virtualSound_))) {
         RunSoundCapture();
     }
     recording_.store(1);
@@ -249,11 +260,10 @@ bool RecordingSession::CopyLatestFrame(PublishedFrame& out, std::uint64_t serial
 }
 
 void RecordingSession::PlayThreadProc(MovieToPlay movie, std::uint64_t generation) {
-    if (ui_ != nullptr && ui_->LoopbackUi() != nullptr && !settings_.useVirtualSound.load()) {
-        // Only a reachable sound server has a source to check.
-        if (std::unique_ptr<SoundServer> server = ConnectSoundServer()) {
-            SelectLoopbackSource(server.get(), *ui_->LoopbackUi());
-        }
+    std::unique_ptr<SoundServer> server = ConnectSoundServer();
+    // Only a reachable sound server has a source to check.
+    if (server && ui_ != nullptr && ui_->LoopbackUi() != nullptr && !virtualSound_) {
+        SelectLoopbackSource(server.get(), *ui_->LoopbackUi());
     }
     const PlayerRect rect = ComputePlayerRect(movie.view, movie.stageWidth, movie.stageHeight);
     std::unique_ptr<PlayWindow> window = CreatePlayer(movie.folder + movie.name + ".swf", rect);
@@ -262,6 +272,12 @@ void RecordingSession::PlayThreadProc(MovieToPlay movie, std::uint64_t generatio
         return;
     }
     swf::Player& player = *window->player;
+    std::unique_ptr<MovieSoundOutput> movieSound = OpenMovieSound(server.get(), virtualSound_);
+    server.reset();
+    // The player mixes each frame's sound as it steps, so the sound keeps
+    // in step with the pictures drawn from the same steps.
+    player.SetOfflineSound(movieSound != nullptr);
+    std::vector<std::int16_t> tickSound;
     recordedMs_.store(0);
     bool ready = false;
     FrameGrabber grabber;
@@ -275,6 +291,11 @@ void RecordingSession::PlayThreadProc(MovieToPlay movie, std::uint64_t generatio
         const std::int64_t now = clock_->NowMs();
         player.AdvanceMs(static_cast<double>(now - lastAdvance));
         lastAdvance = now;
+        if (movieSound) {
+            tickSound.clear();
+            player.TakeSound(tickSound);
+            movieSound->Push(tickSound);
+        }
     };
     // Sleeps until `until`, or less when the flags change.
     auto sleepUntil = [&](std::int64_t until, bool recording) {
@@ -370,6 +391,7 @@ void RecordingSession::PlayThreadProc(MovieToPlay movie, std::uint64_t generatio
         }
     }
     grabber.Release();
+    movieSound.reset();
     window.reset();
     MarkReleased(generation);
 }

@@ -127,6 +127,9 @@ class RecordingSession {
     std::function<int()> sourceFrameRate_;
     SessionUi* ui_;
     SessionClock* clock_;
+    // "Use Virtual Sound Recording Driver" as it was when the session began:
+    // the movie's sound and the capture must agree on the output.
+    const bool virtualSound_;
 
     std::atomic<int> run_{0};
     std::atomic<int> recording_{0};

@@ -27,6 +27,15 @@ class SoundRecorder {
     virtual void Interrupt() = 0;
 };
 
+// Plays PCM on one output. Write waits while the server has no room;
+// Interrupt, callable from any thread, makes a waiting Write return false.
+class SoundPlayer {
+  public:
+    virtual ~SoundPlayer() = default;
+    virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
+    virtual void Interrupt() = 0;
+};
+
 class SoundServer {
   public:
     virtual ~SoundServer() = default;
@@ -44,6 +53,10 @@ class SoundServer {
     // PCM format; null when the source or server cannot deliver it.
     virtual std::unique_ptr<SoundRecorder> OpenRecorder(const std::string& source,
                                                         const WaveFormat& format) = 0;
+    // A player on an output (empty: the default output) in the given PCM
+    // format; null when the output or server cannot take it.
+    virtual std::unique_ptr<SoundPlayer> OpenPlayer(const std::string& sink,
+                                                    const WaveFormat& format) = 0;
 };
 
 // Connects to the user's sound server (PULSE_SERVER chooses another);

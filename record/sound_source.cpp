@@ -76,6 +76,25 @@ int SwitchToVirtualDevice(SoundServer* server) {
     return 0;
 }
 
+int EnsureVirtualDevice(SoundServer* server) {
+    if (server == nullptr) {
+        return -1;
+    }
+    SwitchState& state = TheSwitch();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (server->HasSink(kVirtualSoundDevice)) {
+        return 0;
+    }
+    const int module = server->LoadNullSink(kVirtualSoundDevice);
+    if (module < 0) {
+        return -1;
+    }
+    if (state.addedModule < 0) {
+        state.addedModule = module;
+    }
+    return 0;
+}
+
 int RestoreSoundMapper(SoundServer* server) {
     SwitchState& state = TheSwitch();
     std::lock_guard<std::mutex> lock(state.mutex);

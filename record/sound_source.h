@@ -37,6 +37,12 @@ bool SelectLoopbackSource(SoundServer* server, SoundSourceUi& ui);
 // names no default output to save.
 int SwitchToVirtualDevice(SoundServer* server);
 
+// Adds "EchoBridgeS" when the server lacks it, leaving the default output
+// alone: the player plays into it by name and the capture records its
+// monitor, so nothing else is rerouted and nothing needs putting back after
+// a crash. 0, or -1 when the server is missing or refuses.
+int EnsureVirtualDevice(SoundServer* server);
+
 // Puts the saved default output back; 0 also when nothing was switched, -1
 // without a server.
 int RestoreSoundMapper(SoundServer* server);

@@ -30,4 +30,14 @@ const Character* Movie::Find(std::uint16_t id) const {
     return it == dictionary.end() ? nullptr : it->second.get();
 }
 
+const SoundDefinition* Movie::FindSound(std::uint16_t id) const {
+    auto it = sounds.find(id);
+    return it == sounds.end() ? nullptr : it->second.get();
+}
+
+int SoundFormat::DoubleRate() const {
+    static constexpr int kDoubleRates[4] = {11025, 22050, 44100, 88200};
+    return kDoubleRates[rateCode & 3];
+}
+
 }  // namespace marlin::swf

@@ -11,6 +11,7 @@
 
 #include "swf/geometry.h"
 #include "swf/shape.h"
+#include "swf/sound_model.h"
 
 namespace marlin::swf {
 
@@ -53,14 +54,16 @@ struct SetBackgroundColor {
 using ControlTag = std::variant<PlaceObject, RemoveObject, DoAction, SetBackgroundColor>;
 
 struct Frame {
-    std::vector<ControlTag> tags;  // in file order, up to its ShowFrame
-    std::string label;             // FrameLabel, empty when none
+    std::vector<ControlTag> tags;    // in file order, up to its ShowFrame
+    std::string label;               // FrameLabel, empty when none
+    std::vector<StartSound> sounds;  // StartSound/StartSound2, in file order
 };
 
 struct Timeline {
     std::vector<Frame> frames;
     // Frame index (0-based) of a label; labels match without regard to case.
     int FindLabel(const std::string& label) const;
+    SoundStream stream;  // the timeline's streamed sound, if any
 };
 
 struct SpriteDefinition {
@@ -93,7 +96,11 @@ struct Movie {
     std::vector<ParseIssue> issues;
     std::vector<int> tagCodes;  // every tag code met, sprites' inner tags included, in file order
 
+    std::map<std::uint16_t, std::shared_ptr<const SoundDefinition>> sounds;
+    std::map<std::uint16_t, ButtonSounds> buttonSounds;  // by button id
+
     const Character* Find(std::uint16_t id) const;
+    const SoundDefinition* FindSound(std::uint16_t id) const;
 };
 
 }  // namespace marlin::swf

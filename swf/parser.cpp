@@ -9,6 +9,7 @@
 #include "swf/decompress.h"
 #include "swf/model_budget.h"
 #include "swf/shape_reader.h"
+#include "swf/sound_tag_reader.h"
 
 namespace marlin::swf {
 
@@ -67,7 +68,9 @@ class TagStreamParser {
                 pendingUsed = false;
                 continue;
             }
-            if (ReadTag(code, body, pending, nesting)) {
+            if (IsSoundTag(code)) {
+                pendingUsed |= ReadSoundTag(code, body, timeline, pending, nesting);
+            } else if (ReadTag(code, body, pending, nesting)) {
                 pendingUsed = true;
             }
             if (body.Overrun()) {
@@ -115,6 +118,85 @@ class TagStreamParser {
         // The first definition of an id wins, as later ones would change
         // objects already on stage.
         movie_.dictionary.emplace(id, std::make_shared<const Character>(std::move(character)));
+    }
+
+    static bool IsSoundTag(int code) {
+        switch (code) {
+            case kTagDefineSound:
+            case kTagStartSound:
+            case kTagStartSound2:
+            case kTagDefineButtonSound:
+            case kTagSoundStreamHead:
+            case kTagSoundStreamHead2:
+            case kTagSoundStreamBlock:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // The sound tags; `frame` is the frame being built on `timeline`.
+    // Returns true when the tag added to that frame.
+    bool ReadSoundTag(int code, ByteReader& body, Timeline& timeline, Frame& frame, int nesting) {
+        const bool topLevel = nesting == 0;
+        switch (code) {
+            case kTagDefineSound: {
+                if (!topLevel) {
+                    return false;
+                }
+                SoundDefinition sound = ReadDefineSound(body);
+                if (body.Overrun() ||
+                    !budget_.Spend(sizeof(sound) + sound.data.size() + kMapNodeBytes)) {
+                    return false;
+                }
+                const std::uint16_t id = sound.id;
+                movie_.sounds.emplace(id,
+                                      std::make_shared<const SoundDefinition>(std::move(sound)));
+                return false;
+            }
+            case kTagStartSound:
+            case kTagStartSound2: {
+                StartSound start =
+                    code == kTagStartSound ? ReadStartSound(body) : ReadStartSound2(body);
+                if (body.Overrun() ||
+                    !budget_.Spend(sizeof(start) + start.className.size() +
+                                   start.info.envelope.size() * sizeof(EnvelopePoint))) {
+                    return false;
+                }
+                frame.sounds.push_back(std::move(start));
+                return true;
+            }
+            case kTagDefineButtonSound: {
+                ButtonSounds sounds = ReadDefineButtonSound(body);
+                if (!topLevel || body.Overrun() || !budget_.Spend(sizeof(sounds) + kMapNodeBytes)) {
+                    return false;
+                }
+                const std::uint16_t id = sounds.buttonId;
+                movie_.buttonSounds.emplace(id, std::move(sounds));
+                return false;
+            }
+            case kTagSoundStreamHead:
+            case kTagSoundStreamHead2:
+                // A second head on one timeline changes nothing already read.
+                if (!timeline.stream.present) {
+                    ReadSoundStreamHead(body, timeline.stream);
+                }
+                return false;
+            case kTagSoundStreamBlock: {
+                if (!timeline.stream.present) {
+                    return false;  // blocks without a head cannot be decoded
+                }
+                SoundStreamBlock block = ReadSoundStreamBlock(
+                    body, timeline.stream, static_cast<int>(timeline.frames.size()));
+                if (body.Overrun() || !budget_.Spend(sizeof(block) + block.data.size())) {
+                    return false;
+                }
+                timeline.stream.blocks.push_back(std::move(block));
+                return false;
+            }
+            default:
+                return false;
+        }
     }
 
     // One dispatch on the tag code. Returns true when the tag added to the

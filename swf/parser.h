@@ -34,14 +34,21 @@ enum TagCode : int {
     kTagRemoveObject = 5,
     kTagSetBackgroundColor = 9,
     kTagDoAction = 12,
+    kTagDefineSound = 14,
+    kTagStartSound = 15,
+    kTagDefineButtonSound = 17,
+    kTagSoundStreamHead = 18,
+    kTagSoundStreamBlock = 19,
     kTagDefineShape2 = 22,
     kTagPlaceObject2 = 26,
     kTagRemoveObject2 = 28,
     kTagDefineShape3 = 32,
     kTagDefineSprite = 39,
     kTagFrameLabel = 43,
+    kTagSoundStreamHead2 = 45,
     kTagPlaceObject3 = 70,
     kTagDefineShape4 = 83,
+    kTagStartSound2 = 89,
 };
 
 }  // namespace marlin::swf

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "swf/parser.h"
+#include "swf/player_sound.h"
 #include "swf/render/cairo_renderer.h"
 #include "swf/timeline_runner.h"
 
@@ -25,6 +26,8 @@ constexpr int kMaxCatchUpFrames = 1000;
 struct Player::Impl {
     std::shared_ptr<const Movie> movie;
     std::unique_ptr<TimelineRunner> runner;
+    std::unique_ptr<PlayerSound> sound;
+    bool offlineSound = false;
     double pendingMs = 0;
     CairoRenderer renderer;
     cairo_surface_t* surface = nullptr;
@@ -54,6 +57,7 @@ struct Player::Impl {
 
     LoadResult Take(ParseOutcome outcome) {
         movie.reset();
+        sound.reset();
         runner.reset();
         pendingMs = 0;
         renderer.Reset();
@@ -62,7 +66,18 @@ struct Player::Impl {
         }
         movie = std::move(outcome.movie);
         runner = std::make_unique<TimelineRunner>(movie);
+        sound = std::make_unique<PlayerSound>(movie);
+        sound->SetOffline(offlineSound);
+        sound->Follow(*runner);
         return outcome.result;
+    }
+
+    // One movie frame: the frame shown until now ends (its sound share
+    // with it), the timeline moves on and its sounds start.
+    void Tick() {
+        sound->FrameEnds();
+        runner->Tick();
+        sound->Follow(*runner);
     }
 };
 
@@ -145,7 +160,7 @@ int Player::AdvanceMs(double elapsedMs) {
     int stepped = 0;
     while (impl_->pendingMs >= frameMs && stepped < kMaxCatchUpFrames) {
         impl_->pendingMs -= frameMs;
-        impl_->runner->Tick();
+        impl_->Tick();
         ++stepped;
     }
     if (stepped == kMaxCatchUpFrames) {
@@ -156,13 +171,14 @@ int Player::AdvanceMs(double elapsedMs) {
 
 void Player::StepFrame() {
     if (impl_->runner) {
-        impl_->runner->Tick();
+        impl_->Tick();
     }
 }
 
 void Player::GotoFrame(int frame) {
     if (impl_->runner) {
         impl_->runner->GotoFrame(frame);
+        impl_->sound->Follow(*impl_->runner);
     }
 }
 
@@ -210,6 +226,19 @@ bool Player::DrawTopDown(std::uint8_t* bits, int width, int height, int stride) 
     }
     cairo_surface_destroy(surface);
     return made;
+}
+
+void Player::SetOfflineSound(bool on) {
+    impl_->offlineSound = on;
+    if (impl_->sound) {
+        impl_->sound->SetOffline(on);
+    }
+}
+
+void Player::TakeSound(std::vector<std::int16_t>& out) {
+    if (impl_->sound) {
+        impl_->sound->Take(out);
+    }
 }
 
 }  // namespace marlin::swf

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace marlin::swf {
 
@@ -69,6 +70,13 @@ class Player {
     // frames in. `stride` must be DrawStride(width). False for bad arguments.
     bool DrawTopDown(std::uint8_t* bits, int width, int height, int stride);
     static int DrawStride(int width);
+
+    // Offline sound: while on, every frame the timeline steps adds exactly its
+    // share of the movie's sound (44,100 Hz, 16-bit stereo, interleaved) to a
+    // queue that TakeSound empties. Off by default (live playback).
+    void SetOfflineSound(bool on);
+    // Moves the queued samples (interleaved L,R) to the end of `out`.
+    void TakeSound(std::vector<std::int16_t>& out);
 
   private:
     struct Impl;

@@ -119,6 +119,9 @@ void TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int
 
 void TimelineRunner::ApplyFrame(const StatePtr& state, const Timeline& timeline, int frame,
                                 bool live, int nesting) {
+    if (live && (timeline.stream.present || !timeline.frames[frame].sounds.empty())) {
+        cues_.push_back(FrameCue{state, &timeline, frame});
+    }
     for (const ControlTag& tag : timeline.frames[frame].tags) {
         if (++tagsThisTick_ > kMaxTagsPerTick) {
             return;

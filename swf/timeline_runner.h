@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "swf/display_list.h"
@@ -34,6 +35,17 @@ class TimelineRunner {
     // target frame's actions run. Jumping back rebuilds the display list
     // from the first frame.
     void GotoFrame(int frame);
+
+    // A frame that a timeline with sound entered while playing: the sound
+    // side starts the frame's sounds and follows the timeline's stream.
+    struct FrameCue {
+        std::weak_ptr<const SpriteState> state;  // the timeline's instance
+        const Timeline* timeline;
+        int frame;
+    };
+    // The cues since the last call: the constructor's, then each Tick's and
+    // GotoFrame's, in the order the frames were entered.
+    std::vector<FrameCue> TakeFrameCues() { return std::exchange(cues_, {}); }
 
   private:
     using StatePtr = std::shared_ptr<SpriteState>;
@@ -65,6 +77,7 @@ class TimelineRunner {
     // Sprite instances not yet destroyed plus the objects on every list;
     // shared with the instances, which may outlive the runner.
     std::shared_ptr<long long> liveUnits_;
+    std::vector<FrameCue> cues_;
 };
 
 }  // namespace marlin::swf

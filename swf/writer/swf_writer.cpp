@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "swf/writer/bit_writer.h"
+#include "swf/writer/sound_encoder.h"
 
 namespace marlin::swf::writer {
 
@@ -262,6 +263,19 @@ void TimelineWriter::RawTag(int code, const std::vector<std::uint8_t>& body, boo
     AppendTag(tags_, code, body, longHeader);
 }
 
+void TimelineWriter::StartSoundTag(const StartSound& start) {
+    AppendTag(tags_, start.className.empty() ? 15 : 89, EncodeStartSound(start), false);
+}
+
+void TimelineWriter::StreamHeadTag(const SoundStream& stream) {
+    AppendTag(tags_, 45, EncodeStreamHead(stream), false);
+}
+
+void TimelineWriter::StreamBlockTag(const SoundStreamBlock& block, const SoundStream& stream) {
+    const bool mp3 = stream.stream.coding == static_cast<std::uint8_t>(SoundCoding::Mp3);
+    AppendTag(tags_, 19, EncodeStreamBlock(block, mp3), false);
+}
+
 MovieWriter::MovieWriter(int widthPx, int heightPx, double fps, int version)
     : version_(version), stage_{0, widthPx * 20, 0, heightPx * 20}, fps_(fps) {}
 
@@ -286,6 +300,16 @@ std::uint16_t MovieWriter::DefineSprite(const TimelineWriter& sprite) {
     w.U16(0);  // End
     AppendTag(tags_, 39, w.Take(), false);
     return id;
+}
+
+std::uint16_t MovieWriter::DefineSound(SoundDefinition sound) {
+    sound.id = TakeId(sound.id);
+    AppendTag(tags_, 14, EncodeDefineSound(sound), false);
+    return sound.id;
+}
+
+void MovieWriter::DefineButtonSound(const ButtonSounds& sounds) {
+    AppendTag(tags_, 17, EncodeButtonSounds(sounds), false);
 }
 
 std::vector<std::uint8_t> MovieWriter::Finish(Compression compression) const {

@@ -116,6 +116,11 @@ class TimelineWriter {
     void Label(const std::string& label);
     void Background(Rgba color);
     void ShowFrame();
+    // Sound: a start (StartSound, or StartSound2 when it names a class),
+    // the timeline's stream head (SoundStreamHead2) and a stream block.
+    void StartSoundTag(const StartSound& start);
+    void StreamHeadTag(const SoundStream& stream);
+    void StreamBlockTag(const SoundStreamBlock& block, const SoundStream& stream);
     // Any tag with any body, for files the other calls cannot make.
     void RawTag(int code, const std::vector<std::uint8_t>& body, bool longHeader = false);
 
@@ -135,6 +140,8 @@ class MovieWriter : public TimelineWriter {
     // is the shape's own when non-zero, else the next free one.
     std::uint16_t DefineShape(ShapeDefinition shape);
     std::uint16_t DefineSprite(const TimelineWriter& sprite);
+    std::uint16_t DefineSound(SoundDefinition sound);
+    void DefineButtonSound(const ButtonSounds& sounds);
 
     // Header fields a test may want to falsify; by default they follow
     // the content.

@@ -1,18 +1,53 @@
-// Fuzzes the whole parser, the timeline and one frame of drawing: any bytes
-// must load or fail cleanly, step and draw without a fault.
+// Fuzzes the whole parser, the timeline, the sound and one frame of drawing:
+// any bytes must load or fail cleanly, step, mix and draw without a fault.
+// The same bytes also go straight into each sound decoder, so that damaged
+// sample data is reached without a valid movie around it.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "swf/player.h"
+#include "swf/sound/sample_decoder.h"
+
+namespace {
+
+void DecodeAll(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) {
+        return;
+    }
+    marlin::swf::SoundFormat format;
+    format.rateCode = data[0] & 3;
+    format.sixteenBit = (data[0] & 4) != 0;
+    format.stereo = (data[0] & 8) != 0;
+    for (std::uint8_t coding : {0, 1, 2, 4, 5, 6, 11}) {
+        format.coding = coding;
+        marlin::swf::sound::DecoderOutcome made =
+            marlin::swf::sound::MakeDecoder(format, data + 1, size - 1);
+        if (!made.decoder) {
+            continue;
+        }
+        marlin::swf::sound::StereoFrame frames[1024];
+        // Bounded: a few bytes of MP3 can decode to many frames.
+        for (int i = 0; i < 64 && made.decoder->Read(frames, 1024) > 0; ++i) {
+        }
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    DecodeAll(data, size);
     marlin::swf::Player player;
     if (!player.LoadFromMemory(data, size).ok()) {
         return 0;
     }
+    player.SetOfflineSound(true);
+    std::vector<std::int16_t> sound;
     player.StepFrame();
+    player.TakeSound(sound);
     player.GotoFrame(0);
+    player.StepFrame();
+    player.TakeSound(sound);
     constexpr int kWidth = 64;
     constexpr int kHeight = 48;
     std::vector<std::uint8_t> bits(static_cast<std::size_t>(marlin::swf::DibStride(kWidth, 24)) *

@@ -1,0 +1,80 @@
+#include "record/movie_sound_output.h"
+
+#include "record/sound_server.h"
+#include "record/wave_format.h"
+
+namespace marlin {
+namespace {
+
+constexpr std::uint32_t kRate = 44100;
+constexpr std::size_t kMaxQueuedSamples = 2 * 2 * kRate;  // two seconds of stereo
+
+WaveFormat MovieSoundFormat() {
+    WaveFormat f;
+    f.channels = 2;
+    f.samplesPerSec = kRate;
+    f.blockAlign = 4;
+    f.avgBytesPerSec = kRate * 4;
+    f.bitsPerSample = 16;
+    return f;
+}
+
+}  // namespace
+
+std::unique_ptr<MovieSoundOutput> MovieSoundOutput::Open(SoundServer& server,
+                                                         const std::string& sink) {
+    std::unique_ptr<SoundPlayer> player = server.OpenPlayer(sink, MovieSoundFormat());
+    if (!player) {
+        return nullptr;
+    }
+    return std::make_unique<MovieSoundOutput>(std::move(player));
+}
+
+MovieSoundOutput::MovieSoundOutput(std::unique_ptr<SoundPlayer> player)
+    : player_(std::move(player)), thread_([this] { Run(); }) {}
+
+MovieSoundOutput::~MovieSoundOutput() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    player_->Interrupt();
+    thread_.join();
+}
+
+void MovieSoundOutput::Push(const std::vector<std::int16_t>& samples) {
+    if (samples.empty()) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.insert(queue_.end(), samples.begin(), samples.end());
+        if (queue_.size() > kMaxQueuedSamples) {
+            const std::size_t drop = (queue_.size() - kMaxQueuedSamples + 1) & ~std::size_t{1};
+            queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(drop));
+        }
+    }
+    wake_.notify_one();
+}
+
+void MovieSoundOutput::Run() {
+    std::vector<std::int16_t> chunk;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) {
+                return;
+            }
+            chunk.swap(queue_);
+            queue_.clear();
+        }
+        if (!player_->Write(reinterpret_cast<const std::uint8_t*>(chunk.data()),
+                            chunk.size() * sizeof(std::int16_t))) {
+            return;  // the server went away or the output stops
+        }
+    }
+}
+
+}  // namespace marlin
