@@ -132,13 +132,13 @@ MovieConversionResult ConvertMovie(const MovieConversionRequest& request,
 
     FrameProducer frames(plan, facts.frameRate, request.drawingThreads);
     bool fed = frames.Start(request.moviePath);
-    SoundFeed sound(player, plan.fps);
+    SoundFeed sound(player, plan.fps, facts.frameRate);
     for (std::int64_t k = 0; k < plan.frames && fed && !cancel.load(); ++k) {
         const std::vector<std::uint8_t>* picture = frames.WaitFrame(k);
         if (picture == nullptr) {
             break;
         }
-        feed.QueueSound(sound.TakeUpTo(k + 1));
+        feed.QueueSound(sound.Next(k));
         fed = feed.WriteFrame(picture->data(), picture->size());
         frames.Release(k);
         if (fed && progress) {
@@ -146,6 +146,9 @@ MovieConversionResult ConvertMovie(const MovieConversionRequest& request,
         }
     }
     frames.Stop();
+    if (fed && !cancel.load()) {
+        feed.QueueSound(sound.Finish(plan.frames));
+    }
     const bool cancelled = cancel.load();
     if (cancelled) {
         feed.Kill();

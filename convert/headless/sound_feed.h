@@ -1,8 +1,8 @@
 #pragma once
-// The sound track handed to the encoder, cut to the output frames: for each
-// output frame exactly the samples of its time, 44,100 stereo sample frames
-// per second. Until the player makes sound of its own, that is silence of
-// the right length.
+// The sound track handed to the encoder: the movie's own sound, mixed
+// offline by a player of its own that steps through the timeline as the
+// output frames go by, with nothing else in it. In all it is exactly as long
+// as the pictures: 44,100 stereo sample frames per second of output.
 #include <cstdint>
 #include <vector>
 
@@ -14,15 +14,21 @@ class Player;
 
 class SoundFeed {
   public:
-    SoundFeed(swf::Player& player, double fps) : player_(player), fps_(fps) {}
+    // `player` is loaded and not stepped yet; the feed steps it from here on.
+    SoundFeed(swf::Player& player, double fps, double movieRate);
 
-    // The interleaved samples from the end of the last call up to the start
-    // of output frame `k`.
-    std::vector<std::int16_t> TakeUpTo(std::int64_t k);
+    // The sound made up to where output frame `k` shows the movie,
+    // interleaved, from where the last call ended.
+    std::vector<std::int16_t> Next(std::int64_t k);
+
+    // The rest of the sound of `frames` output frames: what the last movie
+    // frame adds, cut or filled with silence to the exact length.
+    std::vector<std::int16_t> Finish(std::int64_t frames);
 
   private:
-    [[maybe_unused]] swf::Player& player_;
-    double fps_;
+    swf::Player& player_;
+    double fps_, movieRate_;
+    std::int64_t steps_ = 0;
     std::int64_t handed_ = 0;  // sample frames handed over so far
 };
 

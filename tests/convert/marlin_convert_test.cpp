@@ -9,15 +9,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "swf/writer/sound_encoder.h"
 #include "swf/writer/swf_writer.h"
 
 extern char** environ;
@@ -82,9 +86,8 @@ class Converter {
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string var = *e;
             const std::string name = var.substr(0, var.find('=') + 1);
-            if (std::none_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& x) {
-                    return x.rfind(name, 0) == 0;
-                })) {
+            if (std::none_of(extraEnv.begin(), extraEnv.end(),
+                             [&](const std::string& x) { return x.rfind(name, 0) == 0; })) {
                 env.push_back(var);
             }
         }
@@ -380,6 +383,72 @@ TEST_F(MarlinConvertTest, NamesThatLookLikeOptionsOrQuotesStayFileNames) {
                                                        "x\" -y \"evil.mp4"}));
     EXPECT_FALSE(fs::exists(dir_ / "evil.mp4"));
     EXPECT_FALSE(fs::exists("evil.mp4"));
+}
+
+// Mono 16-bit samples at 44,100 Hz of the video's first sound track.
+std::vector<std::int16_t> DecodedSound(const fs::path& video) {
+    const std::string raw = Shell("ffmpeg -v error -i " + Quoted(video.string()) +
+                                  " -map 0:a:0 -f s16le -ac 1 -ar 44100 -");
+    std::vector<std::int16_t> samples(raw.size() / 2);
+    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    return samples;
+}
+
+// Root mean square of samples [from, to).
+double Level(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+    double sum = 0;
+    to = std::min(to, s.size());
+    for (std::size_t i = from; i < to; ++i) {
+        sum += static_cast<double>(s[i]) * s[i];
+    }
+    return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0;
+}
+
+TEST_F(MarlinConvertTest, TheVideoCarriesTheMoviesOwnSoundAtItsFrame) {
+    // Two seconds at 10 fps; a one-second 440 Hz tone starts with frame 6
+    // (0.5 s in).
+    MovieWriter w(160, 120, 10);
+    swf::SoundDefinition tone;
+    tone.format.coding = static_cast<std::uint8_t>(swf::SoundCoding::LittleEndianPcm);
+    tone.format.rateCode = 3;
+    std::vector<std::int16_t> samples(44100);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<std::int16_t>(std::lround(
+            12000 * std::sin(2 * std::numbers::pi * 440 * static_cast<double>(i) / 44100)));
+    }
+    tone.sampleCount = static_cast<std::uint32_t>(samples.size());
+    tone.data = swf::writer::EncodePcm16(samples);
+    const std::uint16_t id = w.DefineSound(tone);
+    for (int f = 0; f < 20; ++f) {
+        if (f == 5) {
+            swf::StartSound start;
+            start.soundId = id;
+            w.StartSoundTag(start);
+        }
+        w.ShowFrame();
+    }
+    ASSERT_TRUE(w.WriteFile((dir_ / "tone.swf").string()));
+    const RunResult r =
+        Convert(dir_, {"--profile", "avi", "--set", "audioCodec=pcm", "--set", "sampleRate=44100",
+                       "--out", out_.string(), (dir_ / "tone.swf").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<std::int16_t> sound = DecodedSound(out_ / "tone.avi");
+    ASSERT_NEAR(static_cast<double>(sound.size()), 2 * 44100.0, 4410) << "two seconds of sound";
+    // Silence, then the tone from 0.5 s to 1.5 s (within a frame), then silence.
+    EXPECT_LT(Level(sound, 0, 17640), 50);
+    EXPECT_GT(Level(sound, 26460, 61740), 6000);
+    EXPECT_LT(Level(sound, 70560, 88200), 50);
+    std::size_t onset = 0;
+    while (onset < sound.size() && std::abs(sound[onset]) < 2000) {
+        ++onset;
+    }
+    EXPECT_NEAR(static_cast<double>(onset), 22050, 4410);
+    // 440 rises through zero per second: 352 in the 0.8 s inside the tone.
+    int rises = 0;
+    for (std::size_t i = 26460; i + 1 < 61740; ++i) {
+        rises += sound[i] < 0 && sound[i + 1] >= 0;
+    }
+    EXPECT_NEAR(rises, 352, 3);
 }
 
 // The encoders a conversion started, by the output folder on their command line.
