@@ -101,10 +101,6 @@ void CUpdateDlg::CreateControls(const wxString& downloadPage, LinkDesktop* deskt
     SetClientSize(size(260, 100));
 }
 
-bool CUpdateDlg::IsChecking() const {
-    return check_ != nullptr && check_->IsRunning();
-}
-
 void CUpdateDlg::SetText(wxStaticText* control, const wxString& text) {
     control->SetLabelText(text);
 }
@@ -136,6 +132,7 @@ void CUpdateDlg::OnMessage(MarlinMessageEvent& event) {
             event.Skip();
             return;
     }
+    answered_ = true;
     Layout();
 }
 

@@ -39,8 +39,8 @@ class CUpdateDlg : public wxDialog {
                LinkDesktop* desktop = nullptr);
     ~CUpdateDlg() override;
 
-    // True while the dialog's own check has not answered.
-    bool IsChecking() const;
+    // True while the dialog waits for its own check's answer.
+    bool IsChecking() const { return check_ != nullptr && !answered_; }
     const VersionTriple& Latest() const { return latest_; }
     CLinkLabel* Link() const { return link_; }
 
@@ -52,6 +52,7 @@ class CUpdateDlg : public wxDialog {
 
     VersionTriple own_;
     VersionTriple latest_;
+    bool answered_ = false;
     wxStaticText* prompt_ = nullptr;
     wxStaticText* ownLine_ = nullptr;
     wxStaticText* latestLine_ = nullptr;

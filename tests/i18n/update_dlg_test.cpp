@@ -183,8 +183,6 @@ class UpdateDlgTest : public ::testing::TestWithParam<Language> {
     void RunCheck(CUpdateDlg& dialog) {
         dialog.Show();
         ASSERT_TRUE(PumpUntil([&] { return !dialog.IsChecking(); }));
-        // The answer is posted; let it arrive.
-        PumpUntil([] { return false; }, 50ms);
     }
 
     test::TempFolder cache_;
