@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -34,9 +35,34 @@ namespace {
 using namespace std::chrono_literals;
 using test::TestHttpServer;
 
+// The desktop's web browser is a script that notes the address it was asked
+// to open: the XDG folders point into a scratch folder before wx (and the
+// desktop libraries, which read them once) start.
 class Environment : public ::testing::Environment {
   public:
     void SetUp() override {
+        root_ = std::make_unique<test::TempFolder>();
+        const std::filesystem::path apps = *root_ / "data" / "applications";
+        std::filesystem::create_directories(apps);
+        std::filesystem::create_directories(*root_ / "config");
+        std::filesystem::create_directories(*root_ / "home");
+        const std::filesystem::path browser = *root_ / "browser.sh";
+        std::ofstream(browser) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << OpenedLog().string()
+                               << "'\n";
+        std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+        std::ofstream(apps / "marlin-test-browser.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" << browser.string()
+            << " %u\nMimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;\n";
+        std::ofstream(*root_ / "config" / "mimeapps.list")
+            << "[Default Applications]\ntext/html=marlin-test-browser.desktop\n"
+               "x-scheme-handler/http=marlin-test-browser.desktop\n"
+               "x-scheme-handler/https=marlin-test-browser.desktop\n";
+        ::setenv("HOME", (*root_ / "home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (*root_ / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (*root_ / "data").c_str(), 1);
+        ::unsetenv("XDG_CURRENT_DESKTOP");
+        ::unsetenv("DESKTOP_SESSION");
+        ::unsetenv("BROWSER");
         ::setenv("GSETTINGS_BACKEND", "memory", 1);
         ::setenv("NO_AT_BRIDGE", "1", 1);
         ASSERT_TRUE(test::StartWxApp("update_dlg_test"));
@@ -47,11 +73,15 @@ class Environment : public ::testing::Environment {
         wxEventLoopBase::SetActive(nullptr);
         delete loop_;
         test::StopWxApp();
+        root_.reset();
     }
     static wxEventLoop* Loop() { return loop_; }
+    // The addresses the test browser was started with, one a line.
+    static std::filesystem::path OpenedLog() { return *root_ / "opened.log"; }
 
   private:
     static inline wxEventLoop* loop_ = nullptr;
+    static inline std::unique_ptr<test::TempFolder> root_;
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
@@ -407,6 +437,22 @@ TEST_F(LinkLabelTest, ShowOpenErrorFormatsTheTextOfTheCode) {
     EXPECT_EQ(Messages(),
               "Error\tOpen link A sharing violation occurred. \n"
               "Error\tOpen link Unknown Error (4711) occurred.\n");
+}
+
+TEST_F(LinkLabelTest, AClickOpensTheTargetInTheDesktopsBrowser) {
+    auto* label = new CLinkLabel(frame_, wxID_ANY, "http://127.0.0.1:9/download.html",
+                                 wxPoint(10, 10), wxSize(300, 20));
+    Mouse(label, wxEVT_MOTION, wxPoint(2, 2));
+    Mouse(label, wxEVT_LEFT_UP, wxPoint(2, 2));
+    EXPECT_TRUE(label->IsVisited());
+    EXPECT_TRUE(Messages().empty());
+    std::string opened;
+    EXPECT_TRUE(PumpUntil([&] {
+        std::ifstream in(Environment::OpenedLog());
+        std::getline(in, opened);
+        return !opened.empty();
+    })) << "the browser was not started";
+    EXPECT_EQ(opened, "http://127.0.0.1:9/download.html");
 }
 
 }  // namespace
