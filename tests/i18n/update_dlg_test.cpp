@@ -86,20 +86,7 @@ class Environment : public ::testing::Environment {
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (true) {
-        while (Environment::Loop()->Pending()) {
-            Environment::Loop()->Dispatch();
-        }
-        wxTheApp->ProcessPendingEvents();
-        if (done()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
+    return test::PumpEventsUntil(Environment::Loop(), done, timeout);
 }
 
 std::filesystem::path ModuleFolder() {
