@@ -35,8 +35,8 @@ std::filesystem::path CacheFolder() {
     return std::filesystem::temp_directory_path(ignored);
 }
 
-// A profile number as the INI reader of the original platform reads it: an
-// optional sign and the decimal digits that follow; anything else is 0.
+// A number as INI readers commonly take it: an optional sign and the decimal
+// digits that follow ("12abc" is 12); anything else is 0.
 int ProfileInt(const std::string& value) {
     std::size_t i = 0;
     const bool negative = !value.empty() && value[0] == '-';
@@ -48,6 +48,12 @@ int ProfileInt(const std::string& value) {
         number = number * 10u + static_cast<std::uint32_t>(value[i] - '0');
     }
     return static_cast<int>(negative ? 0u - number : number);
+}
+
+VersionTriple FromIni(const IniFile& ini) {
+    return VersionTriple{ProfileInt(ini.Value(kVersionSection, "major_version")),
+                         ProfileInt(ini.Value(kVersionSection, "minor_version")),
+                         ProfileInt(ini.Value(kVersionSection, "build"))};
 }
 
 }  // namespace
@@ -70,10 +76,11 @@ std::string DownloadPageUrl(const std::string& serverBase) {
 }
 
 VersionTriple ReadVersionFile(const std::filesystem::path& file) {
-    const IniFile ini = IniFile::Load(file);
-    return VersionTriple{ProfileInt(ini.Value(kVersionSection, "major_version")),
-                         ProfileInt(ini.Value(kVersionSection, "minor_version")),
-                         ProfileInt(ini.Value(kVersionSection, "build"))};
+    return FromIni(IniFile::Load(file));
+}
+
+VersionTriple ParseVersionFile(std::string_view bytes) {
+    return FromIni(IniFile::Parse(DecodeTextFile(bytes)));
 }
 
 int FetchLatestVersion(const UpdateCheckConfig& config, VersionTriple& latest,

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "i18n/download_file.h"
@@ -34,6 +35,8 @@ std::string DownloadPageUrl(const std::string& serverBase);
 // The three numbers of a stored version file; a missing file, section or
 // key, or a value that is no number, reads as 0.
 VersionTriple ReadVersionFile(const std::filesystem::path& file);
+// The same from the file's bytes, whatever the server sent.
+VersionTriple ParseVersionFile(std::string_view bytes);
 
 // 0 with the server's version in `latest`, -1 when the file could not be
 // fetched or stored.

@@ -217,6 +217,15 @@ TEST_F(UpdateCheckTest, ThreadPostsItsAnswerAndEndsAtOnceWhenDestroyedWhileWaiti
     EXPECT_TRUE(gone.Messages().empty());
 }
 
+TEST(ParseVersionFile, ReadsLeadingDecimalNumbersOfTheGerneralSection) {
+    EXPECT_EQ(ParseVersionFile("[gerneral]\nMAJOR_VERSION = 12abc\nminor_version=-3\n"
+                               "build=+7\n[Gerneral]\nbuild=9\n"),
+              (VersionTriple{12, -3, 7}));
+    EXPECT_EQ(ParseVersionFile("\xEF\xBB\xBF[Gerneral]\r\nmajor_version=4\r\n"),
+              (VersionTriple{4, 0, 0}));
+    EXPECT_EQ(ParseVersionFile(""), (VersionTriple{0, 0, 0}));
+}
+
 TEST(UpdateCheckConfig, ServerFromTheEnvironmentAndFileInTheCacheFolder) {
     const char* savedUrl = std::getenv("MARLIN_UPDATE_URL");
     const std::string keptUrl = savedUrl != nullptr ? savedUrl : "";
