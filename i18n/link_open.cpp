@@ -32,6 +32,7 @@ std::size_t FirstOf(const std::string& line, bool quoted) {
 
 std::string RunAndRead(const char* command) {
     std::string output;
+#ifndef _WIN32
     if (std::FILE* pipe = ::popen(command, "r")) {
         char buffer[512];
         std::size_t read = 0;
@@ -40,6 +41,7 @@ std::string RunAndRead(const char* command) {
         }
         ::pclose(pipe);
     }
+#endif
     while (!output.empty() &&
            (output.back() == '\n' || output.back() == '\r' || output.back() == ' ')) {
         output.pop_back();

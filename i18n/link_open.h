@@ -36,7 +36,8 @@ int OpenLinkWith(LinkDesktop& desktop, const std::string& target, int showComman
 std::string BrowserCommandLine(const std::string& handlerCommand, const std::string& target);
 
 // The Exec line of the desktop entry that xdg-mime names as the default for
-// text/html, looked up in the XDG data folders; empty when there is none.
+// text/html, looked up in the XDG data folders; empty when there is none
+// (and on systems without XDG desktop entries).
 std::string XdgHtmlHandlerCommand();
 
 // The text that explains a failed open, by its code.
