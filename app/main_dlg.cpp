@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "app/about_dlg.h"
+#include "app/own_version.h"
 #include "app/settings_owners.h"
 #include "app/shell_launcher.h"
 #include "browse/file_browser_dlg.h"
@@ -22,6 +23,7 @@
 #include "i18n/menu_command_id.h"
 #include "i18n/system_language.h"
 #include "i18n/translate_window.h"
+#include "i18n/update_dlg.h"
 #include "record/record_options_dlg.h"
 #include "record/sound_server.h"
 #include "record/sound_source.h"
@@ -184,6 +186,8 @@ CMainDlg::CMainDlg(wxWindow* parent, MainDlgPlaces places)
 }
 
 CMainDlg::~CMainDlg() {
+    // A check still waiting for the server is cancelled, not waited for.
+    updateCheck_.reset();
     logoTimer_.Stop();
     blinkTimer_.Stop();
     viewTimer_.Stop();
@@ -239,6 +243,23 @@ void CMainDlg::OnInit(wxInitDialogEvent& event) {
     SetToolbarEnabled(false);
     logoTimer_.StartOnce(kLogoDelayMs);
     viewTimer_.Start(kViewTickMs);
+    StartUpdateCheck();
+}
+
+void CMainDlg::StartUpdateCheck() {
+    // Silent: only a newer version shows anything (WM_UPDATE_AVAILABLE).
+    VersionTriple own;
+    if (GetOwnVersion(own.major, own.minor, own.build) != 0) {
+        return;
+    }
+    ownVersion_ = own;
+    updateCheck_ =
+        std::make_unique<UpdateCheckThread>(poster_, ownVersion_, DefaultUpdateCheckConfig());
+}
+
+void CMainDlg::ShowUpdateDialog(bool runCheck, const VersionTriple& latest) {
+    CUpdateDlg update(this, ownVersion_, runCheck, latest, DefaultUpdateCheckConfig());
+    update.ShowModal();
 }
 
 void CMainDlg::CreatePanels() {
@@ -266,8 +287,6 @@ void CMainDlg::BuildMenu() {
     menu_->AppendSubMenu(languageMenu_, "Language");
     menu_->AppendSeparator();
     menu_->Append(WxMenuIdFromCommand(kCheckVersionCommand), "Check for New Version");
-    // The version check is not part of this build.
-    menu_->Enable(WxMenuIdFromCommand(kCheckVersionCommand), false);
     menu_->Append(WxMenuIdFromCommand(kSoundDeviceCommand), "SetSoundDevice");
 }
 
@@ -379,6 +398,9 @@ void CMainDlg::RunMenuCommand(int commandId) {
             return;
         case kSoundDeviceCommand:
             launcher_->OpenSoundSettings();
+            return;
+        case kCheckVersionCommand:
+            ShowUpdateDialog(true, VersionTriple{});
             return;
         default:
             break;
@@ -696,6 +718,13 @@ void CMainDlg::OnMessage(MarlinMessageEvent& event) {
             break;
         case WM_PLAYBACK_RELEASED:
             OnPlaybackReleased();
+            break;
+        case WM_UPDATE_AVAILABLE:
+            // The start-up check found a newer version. WM_UPDATE_CURRENT and
+            // WM_UPDATE_FAILED say nothing to the user.
+            if (!closing_) {
+                ShowUpdateDialog(false, UnpackVersion(event.WParam(), event.LParam()));
+            }
             break;
         default:
             event.Skip();

@@ -21,6 +21,8 @@
 #include "app/main_skin.h"
 #include "convert/conversion_outcome.h"
 #include "convert/conversion_params.h"
+#include "i18n/update_check.h"
+#include "i18n/version_triple.h"
 #include "record/player_host.h"
 #include "record/record_ui_hooks.h"
 #include "record/recording_session.h"
@@ -77,6 +79,12 @@ class CMainDlg : public wxDialog {
     // True once the release after a close has been reported.
     bool HasEnded() const { return ended_; }
     int LanguageCommandId() const { return languageCommandId_; }
+    // The program's version as the start-up check read it (0.0.0 unknown).
+    const VersionTriple& OwnVersion() const { return ownVersion_; }
+    // True while the start-up version check has not answered.
+    bool IsUpdateCheckRunning() const {
+        return updateCheck_ != nullptr && updateCheck_->IsRunning();
+    }
     bool IsLogoShown() const;
 
     CFileBrowserDlg* Browser() const { return browser_; }
@@ -133,6 +141,8 @@ class CMainDlg : public wxDialog {
     void ActOnRelease(SkinElement element);
     void OpenPopupMenu();
     void ShowAbout();
+    void StartUpdateCheck();
+    void ShowUpdateDialog(bool runCheck, const VersionTriple& latest);
 
     // Takes the file browser's selection as the current movie.
     void TakeSelection();
@@ -201,6 +211,8 @@ class CMainDlg : public wxDialog {
     WxMessagePoster poster_;
     WxSessionUi sessionUi_;
     std::unique_ptr<RecordingSession> session_;
+    VersionTriple ownVersion_;
+    std::unique_ptr<UpdateCheckThread> updateCheck_;  // posts through poster_
 
     // The view.
     wxTimer logoTimer_;

@@ -7,7 +7,7 @@
 
 namespace marlin {
 
-void MarlinMessageBox(const wxString& text, const wxString& caption, wxWindow* parent) {
+void MarlinMessageBox(const wxString& text, const wxString& caption, wxWindow* parent, long icon) {
     if (const char* log = std::getenv("MARLIN_MESSAGE_LOG"); log != nullptr && *log != '\0') {
         if (std::FILE* f = std::fopen(log, "a")) {
             wxString line = text;
@@ -17,7 +17,7 @@ void MarlinMessageBox(const wxString& text, const wxString& caption, wxWindow* p
         }
         return;
     }
-    wxMessageBox(text, caption, wxOK, parent);
+    wxMessageBox(text, caption, wxOK | icon, parent);
 }
 
 }  // namespace marlin

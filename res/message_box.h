@@ -11,7 +11,8 @@ class wxWindow;
 
 namespace marlin {
 
+// icon: 0 for none, or a wx icon style such as wxICON_EXCLAMATION.
 void MarlinMessageBox(const wxString& text, const wxString& caption = "Marlin",
-                      wxWindow* parent = nullptr);
+                      wxWindow* parent = nullptr, long icon = 0);
 
 }  // namespace marlin

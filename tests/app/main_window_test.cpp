@@ -29,9 +29,11 @@
 #include "convert/output_options_dlg.h"
 #include "i18n/language_state.h"
 #include "i18n/menu_command_id.h"
+#include "i18n/update_dlg.h"
 #include "record/record_options_dlg.h"
 #include "swf/writer/swf_writer.h"
 #include "tests/app/temp_folder.h"
+#include "tests/support/test_http_server.h"
 #include "tests/support/wx_test_app.h"
 
 namespace marlin {
@@ -68,6 +70,8 @@ class Environment : public ::testing::Environment {
         ::setenv("MARLIN_MESSAGE_LOG", MessageLog().c_str(), 1);
         ::setenv("MARLIN_SHOW_ITEM_LOG", ShownLog().c_str(), 1);
         ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        // The start-up version check asks a local port where nothing listens.
+        ::setenv("MARLIN_UPDATE_URL", test::UnusedLocalUrl().c_str(), 1);
         ::setenv("NO_AT_BRIDGE", "1", 1);
         // The system language must not pick a pack behind the test's back.
         ::setenv("LC_ALL", "C", 1);
@@ -97,20 +101,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environ
 
 // Runs the event loop until `done` holds or the time is up.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (true) {
-        while (Environment::Loop()->Pending()) {
-            Environment::Loop()->Dispatch();
-        }
-        wxTheApp->ProcessPendingEvents();
-        if (done()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
+    return test::PumpEventsUntil(Environment::Loop(), done, timeout);
 }
 
 void PumpFor(std::chrono::milliseconds time) {
@@ -503,7 +494,7 @@ TEST_F(MainWindowTest, MenuCommandsReachTheDesktop) {
     Open();
     wxMenu* menu = dlg_->PopupMenuOfButton();
     ASSERT_EQ(menu->GetMenuItemCount(), 9u);
-    EXPECT_FALSE(menu->IsEnabled(WxMenuIdFromCommand(32775))) << "no version check to offer";
+    EXPECT_TRUE(menu->IsEnabled(WxMenuIdFromCommand(32775))) << "the version check is offered";
     for (int command : {32772, 32773, 32779, 32780}) {
         dlg_->RunMenuCommand(command);
     }
@@ -580,6 +571,129 @@ TEST_F(MainWindowTest, CloseButtonAndIconDoubleClickEndTheWindow) {
     Open();
     MouseAt(*dlg_, wxEVT_LEFT_DCLICK, geometry::kIconPicture.GetPosition() + wxPoint(3, 3));
     EXPECT_TRUE(PumpUntil([&] { return dlg_->HasEnded(); }));
+}
+
+// Points the update check at another server for one test.
+class UpdateServerScope {
+  public:
+    explicit UpdateServerScope(const std::string& base) {
+        saved_ = std::getenv("MARLIN_UPDATE_URL");
+        ::setenv("MARLIN_UPDATE_URL", base.c_str(), 1);
+    }
+    ~UpdateServerScope() { ::setenv("MARLIN_UPDATE_URL", saved_.c_str(), 1); }
+
+  private:
+    std::string saved_;
+};
+
+// Watches for the modal update dialog; once it shows its check's answer (or
+// at once when it runs none), notes what it shows and presses OK.
+class UpdateDialogCloser : public wxTimer {
+  public:
+    UpdateDialogCloser() { Start(20); }
+    void Notify() override {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* update = dynamic_cast<CUpdateDlg*>(window);
+            if (update == nullptr || !update->IsModal()) {
+                continue;
+            }
+            if (update->IsChecking()) {
+                return;
+            }
+            auto text = [&](int id) {
+                wxWindow* control = update->FindWindow(id);
+                return control->IsShown() ? control->GetLabel().utf8_string() : std::string("-");
+            };
+            prompt = text(CUpdateDlg::kPromptId);
+            latest = text(CUpdateDlg::kLatestLineId);
+            outcome = text(CUpdateDlg::kOutcomeLineId);
+            link = text(CUpdateDlg::kLinkId);
+            wxCommandEvent ok(wxEVT_BUTTON, CUpdateDlg::kOkId);
+            update->FindWindow(CUpdateDlg::kOkId)->GetEventHandler()->ProcessEvent(ok);
+            ++closed;
+        }
+    }
+    int closed = 0;
+    std::string prompt, latest, outcome, link;
+};
+
+bool UpdateDialogIsOpen() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (dynamic_cast<CUpdateDlg*>(window) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(MainWindowTest, StartUpCheckOpensTheUpdateDialogForANewerVersion) {
+    test::TestHttpServer server;
+    server.Serve("/mrl_version.ini",
+                 {200, "[Gerneral]\nmajor_version=99\nminor_version=1\nbuild=2\n"});
+    UpdateServerScope scope(server.BaseUrl());
+    UpdateDialogCloser closer;
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return closer.closed == 1; })) << "no update dialog";
+    EXPECT_EQ(closer.prompt,
+              "Checking if a newer version of Quillby Marlin Professional is available...");
+    EXPECT_EQ(closer.latest, "Current version is:       99.1.2");
+    EXPECT_EQ(closer.outcome.rfind("A newer version is available.", 0), 0u) << closer.outcome;
+    EXPECT_EQ(closer.link, server.BaseUrl() + "/download.html");
+    EXPECT_FALSE(dlg_->IsUpdateCheckRunning());
+    EXPECT_EQ(server.Requests().size(), 1u);  // the dialog did not check again
+}
+
+TEST_F(MainWindowTest, StartUpWithoutNetworkIsUsableAtOnceAndSaysNothing) {
+    {
+        // The server never answers: the window works while the check waits,
+        // and closing it does not wait for the check.
+        test::TestHttpServer silent(test::TestHttpServer::Behaviour::Silent);
+        UpdateServerScope scope(silent.BaseUrl());
+        Open();
+        EXPECT_TRUE(dlg_->IsUpdateCheckRunning());
+        dlg_->RunMenuCommand(32772);
+        EXPECT_EQ(launcher_.calls.size(), 1u);
+        CloseWindow();
+    }
+    Open();  // nothing listens on the update port
+    ASSERT_TRUE(PumpUntil([&] { return !dlg_->IsUpdateCheckRunning(); }));
+    PumpFor(200ms);
+    EXPECT_FALSE(UpdateDialogIsOpen());
+    EXPECT_FALSE(fs::exists(Environment::MessageLog()));
+    EXPECT_EQ(dlg_->OwnVersion(),
+              (VersionTriple{MARLIN_TEST_VERSION_MAJOR, MARLIN_TEST_VERSION_MINOR,
+                             MARLIN_TEST_VERSION_PATCH}));
+}
+
+TEST_F(MainWindowTest, CheckForNewVersionShowsEveryOutcomeInTheDialog) {
+    test::TestHttpServer server;
+    const VersionTriple own{MARLIN_TEST_VERSION_MAJOR, MARLIN_TEST_VERSION_MINOR,
+                            MARLIN_TEST_VERSION_PATCH};
+    server.Serve("/mrl_version.ini",
+                 {200, "[Gerneral]\nmajor_version=" + std::to_string(own.major) +
+                           "\nminor_version=" + std::to_string(own.minor) +
+                           "\nbuild=" + std::to_string(own.build) + "\n"});
+    Open();
+    UpdateDialogCloser closer;
+    {
+        UpdateServerScope scope(server.BaseUrl());
+        dlg_->RunMenuCommand(32775);
+    }
+    ASSERT_EQ(closer.closed, 1);
+    EXPECT_EQ(closer.outcome, "You are running the latest version.");
+    EXPECT_EQ(closer.link, "-");
+    EXPECT_EQ(closer.latest, wxString::Format("Current version is:       %d.%d.%d", own.major,
+                                              own.minor, own.build));
+
+    dlg_->RunMenuCommand(32775);  // nothing listens on the update port
+    ASSERT_EQ(closer.closed, 2);
+    EXPECT_EQ(closer.prompt.rfind("Could not find out whether a newer version of Quillby Marlin "
+                                  "Professional is available.",
+                                  0),
+              0u)
+        << closer.prompt;
+    EXPECT_EQ(closer.outcome, "-");
+    EXPECT_EQ(closer.latest, "-");
 }
 
 }  // namespace

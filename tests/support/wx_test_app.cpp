@@ -1,9 +1,11 @@
 #include "tests/support/wx_test_app.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 
 #include <string>
+#include <thread>
 
 namespace marlin::test {
 
@@ -32,6 +34,24 @@ namespace marlin::test {
 void StopWxApp() {
     wxTheApp->OnExit();
     wxEntryCleanup();
+}
+
+bool PumpEventsUntil(wxEventLoopBase* loop, const std::function<bool()>& done,
+                     std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        while (loop->Pending()) {
+            loop->Dispatch();
+        }
+        wxTheApp->ProcessPendingEvents();
+        if (done()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 }  // namespace marlin::test
