@@ -42,6 +42,16 @@ enum TagCode : int {
     kTagFrameLabel = 43,
     kTagPlaceObject3 = 70,
     kTagDefineShape4 = 83,
+    kTagDefineFont = 10,
+    kTagDefineText = 11,
+    kTagDefineFontInfo = 13,
+    kTagDefineText2 = 33,
+    kTagDefineEditText = 37,
+    kTagDefineFont2 = 48,
+    kTagDefineFontInfo2 = 62,
+    kTagDefineFontAlignZones = 73,
+    kTagDefineFont3 = 75,
+    kTagDefineFontName = 88,
 };
 
 }  // namespace marlin::swf

@@ -14,6 +14,7 @@
 #include "swf/render/span_painter.h"
 #include "swf/render/stage_snapshot.h"
 #include "swf/render/stroker.h"
+#include "swf/render/text_drawing.h"
 
 namespace marlin::swf {
 
@@ -53,6 +54,8 @@ struct RendererCaches {
     CoverageUnion strokeUnion;
     std::vector<std::uint8_t> clip;        // mask coverage, a byte per target pixel
     std::vector<std::uint8_t> clippedRow;  // a row's coverage times the clip
+    TextDrawing text;
+    std::vector<TextFill> textFills;
 
     const ShapeGeometry* Geometry(const Movie& movie, std::uint16_t id) {
         auto found = movie.dictionary.find(id);
@@ -127,6 +130,9 @@ class FrameDrawer {
     bool ChoosePaint(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx,
                      SpanPainter& painter);
     void AddFillEdges(const ShapeLayer& layer, const Matrix& m);
+    void AddPathEdges(const PathData& path, const Matrix& m);
+    void DrawText(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx);
+    void FillPath(const PathData& path, const Matrix& m, FillRule rule, Rgba color);
     // Paints the rows that `next` (a NextRow of a rasterizer or union) hands out.
     template <typename NextRow>
     void PaintRows(NextRow next, const SpanPainter& painter, const PixelBox& box);
@@ -259,8 +265,12 @@ bool FrameDrawer::ChoosePaint(const ShapeLayer& layer, const Matrix& m, const Co
 }
 
 void FrameDrawer::AddFillEdges(const ShapeLayer& layer, const Matrix& m) {
+    AddPathEdges(layer.path, m);
+}
+
+void FrameDrawer::AddPathEdges(const PathData& path, const Matrix& m) {
     CoverageRasterizer& raster = caches_.rasterizer;
-    for (const Polyline& line : caches_.flattener.Flatten(layer.path, m, kCurveTolerance)) {
+    for (const Polyline& line : caches_.flattener.Flatten(path, m, kCurveTolerance)) {
         // Fills close every contour, whether or not the path says so.
         const std::vector<DevicePoint>& p = line.points;
         for (std::size_t i = 0; i < p.size(); ++i) {
@@ -569,7 +579,47 @@ void FrameDrawer::DrawObject(const DisplayObject& obj, const Matrix& parent,
         }
     } else if (std::holds_alternative<SpriteDefinition>(*ch) && obj.sprite) {
         DrawList(obj.sprite->displayList, m, cx, nesting + 1);
+    } else if (std::holds_alternative<StaticTextDefinition>(*ch) ||
+               std::holds_alternative<EditTextDefinition>(*ch)) {
+        DrawText(obj, m, cx);
     }
+}
+
+void FrameDrawer::DrawText(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx) {
+    std::vector<TextFill>& fills = caches_.textFills;
+    fills.clear();
+    Box clip;
+    if (!Usable(m) || !caches_.text.Collect(movie_, obj, fills, clip)) {
+        return;
+    }
+    // An edit text shows only what lies inside its box.
+    const Box saved = visible_;
+    if (!clip.Empty()) {
+        const Box box = TransformBox(m, clip);
+        visible_ = Box{std::max(visible_.xMin, box.xMin), std::max(visible_.yMin, box.yMin),
+                       std::min(visible_.xMax, box.xMax), std::min(visible_.yMax, box.yMax)};
+    }
+    for (const TextFill& fill : fills) {
+        FillPath(*fill.path, Multiply(m, fill.matrix),
+                 fill.nonZero ? FillRule::NonZero : FillRule::EvenOdd,
+                 cx.IsIdentity() ? fill.color : cx.Apply(fill.color));
+    }
+    visible_ = saved;
+}
+
+void FrameDrawer::FillPath(const PathData& path, const Matrix& m, FillRule rule, Rgba color) {
+    const PixelBox pixels = VisiblePixels(TransformBox(m, path.Bounds()));
+    if (pixels.Empty() || visible_.Empty()) {
+        return;
+    }
+    SpanPainter painter;
+    painter.SetSolid(color);
+    CoverageRasterizer& raster = caches_.rasterizer;
+    raster.Begin(pixels.x0, pixels.y0, pixels.x1, pixels.y1);
+    AddPathEdges(path, m);
+    PaintRows([&](int* y, int* x, int* n,
+                  const std::uint8_t** c) { return raster.NextRow(rule, y, x, n, c); },
+              painter, pixels);
 }
 
 }  // namespace
@@ -582,6 +632,7 @@ void CairoRenderer::Reset() {
     caches_->shapes.clear();
     caches_->snapshot.Clear();
     caches_->clip.clear();
+    caches_->text.Clear();
 }
 
 namespace {
