@@ -113,7 +113,8 @@ class FrameDrawer {
 
     struct MaskPath {
         Matrix m;
-        const ShapeLayer* layer = nullptr;
+        const PathData* path = nullptr;
+        FillRule rule = FillRule::EvenOdd;
     };
 
     // Device pixels of `box` within the visible box and the target.
@@ -411,9 +412,8 @@ void FrameDrawer::PushClip(const std::vector<MaskPath>& paths, SavedClip& saved)
     CoverageRasterizer& raster = caches_.rasterizer;
     for (const MaskPath& p : paths) {
         raster.Begin(region.x0, region.y0, region.x1, region.y1);
-        AddFillEdges(*p.layer, p.m);
-        const FillRule rule =
-            p.layer->fillRule == CAIRO_FILL_RULE_WINDING ? FillRule::NonZero : FillRule::EvenOdd;
+        AddPathEdges(*p.path, p.m);
+        const FillRule rule = p.rule;
         int y = 0, x = 0, count = 0;
         const std::uint8_t* coverage = nullptr;
         while (raster.NextRow(rule, &y, &x, &count, &coverage)) {
@@ -460,7 +460,23 @@ void FrameDrawer::CollectMask(const DisplayObject& obj, const Matrix& parent, in
         }
         for (const ShapeLayer& layer : geo->layers) {
             if (layer.kind == ShapeLayer::Kind::Fill) {
-                out.push_back(MaskPath{m, &layer});
+                out.push_back(MaskPath{m, &layer.path,
+                                       layer.fillRule == CAIRO_FILL_RULE_WINDING
+                                           ? FillRule::NonZero
+                                           : FillRule::EvenOdd});
+            }
+        }
+    } else if (std::holds_alternative<StaticTextDefinition>(*ch) ||
+               std::holds_alternative<EditTextDefinition>(*ch)) {
+        // Text masks by its glyphs; a field's box and underlines do not mask.
+        std::vector<TextFill> fills;
+        Box clip;
+        if (Usable(m) && caches_.text.Collect(movie_, obj, fills, clip)) {
+            for (const TextFill& f : fills) {
+                if (f.glyph) {
+                    out.push_back(MaskPath{Multiply(m, f.matrix), f.path,
+                                           f.nonZero ? FillRule::NonZero : FillRule::EvenOdd});
+                }
             }
         }
     } else if (obj.sprite) {
@@ -481,7 +497,7 @@ void FrameDrawer::PushMask(std::vector<ActiveMask>& stack, const DisplayObject& 
     mask.savedVisible = visible_;
     Box covered;
     for (const MaskPath& p : paths) {
-        covered.Add(TransformBox(p.m, p.layer->path.Bounds()));
+        covered.Add(TransformBox(p.m, p.path->Bounds()));
     }
     // No path hides everything; otherwise drawing stays within the mask's
     // box, and the clip gives the exact shape within it.

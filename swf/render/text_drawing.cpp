@@ -154,7 +154,8 @@ bool TextDrawing::Collect(const Movie& movie, const DisplayObject& object,
         glyph.a = glyph.d = scale;
         glyph.tx = g.x;
         glyph.ty = g.y;
-        out.push_back(TextFill{path, Multiply(base, glyph), g.face->NonZeroWinding(), g.color});
+        out.push_back(
+            TextFill{path, Multiply(base, glyph), g.face->NonZeroWinding(), g.color, true});
     }
     for (std::size_t i = 0; i < underlines; ++i) {
         out.push_back(

@@ -23,6 +23,7 @@ struct TextFill {
     Matrix matrix;
     bool nonZero = false;
     Rgba color;
+    bool glyph = false;  // an outline of a glyph (stays valid until Clear)
 };
 
 class TextDrawing {

@@ -148,6 +148,38 @@ TEST(TextRender, EditTextInDeviceFontsFromHtml) {
     ExpectGolden(RenderFirstFrame(w, 240, 120), "text_edit_device_html");
 }
 
+// Static text as a mask: what it masks shows through the glyphs' outlines
+// only (the ring's hole stays clear).
+TEST(TextRender, StaticTextMasksByItsGlyphs) {
+    writer::MovieWriter w(100, 60);
+    const FontDefinition font = BoxFont(2);
+    const std::uint16_t f = w.DefineFont(font);
+    StaticTextDefinition text;
+    text.bounds = Rect{0, 2000, -1024, 0};
+    text.matrix.ty = 1000;  // baseline 50 px down; EM units are twips at this height
+    text.records = {GlyphRun(f, Rgba{0, 0, 0, 255}, 0, 0, 1024, font, "OW")};
+    w.PlaceMask(w.DefineText(text), 1, 2);
+    writer::ShapeBuilder red;
+    red.SetStyles(0, red.AddFill(writer::SolidFill(Rgba{255, 0, 0, 255})), 0)
+        .Rect(0, 0, 2000, 1200);
+    w.Place(w.DefineShape(red.Build()), 2);
+    w.ShowFrame();
+    cairo_surface_t* surface = RenderFirstFrame(w, 100, 60);
+    cairo_surface_flush(surface);
+    auto pixel = [&](int x, int y) {
+        return reinterpret_cast<const std::uint32_t*>(
+                   cairo_image_surface_get_data(surface) +
+                   y * cairo_image_surface_get_stride(surface))[x] &
+               0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(5, 32), 0xFF0000u);   // the ring of 'O'
+    EXPECT_EQ(pixel(16, 32), 0xFFFFFFu);  // its hole
+    EXPECT_EQ(pixel(55, 32), 0xFF0000u);  // 'W'
+    EXPECT_EQ(pixel(90, 32), 0xFFFFFFu);  // beyond the text
+    EXPECT_EQ(pixel(55, 55), 0xFFFFFFu);  // below the baseline
+    cairo_surface_destroy(surface);
+}
+
 // The text an edit text shows belongs to its placed instance: changing it
 // redraws the field with the new text, and a jump back that rebuilds the
 // list keeps the instance's text.
