@@ -166,10 +166,16 @@ class DeviceFace final : public FontFace {
     mutable std::unordered_map<int, double> advances_;
 };
 
+// Names a movie asks for are remembered up to this many; further names get
+// the sans face, so a hostile file cannot make every frame search.
+constexpr std::size_t kMaxNames = 256;
+
 struct Registry {
     std::mutex mutex;
     FT_Library library = nullptr;
-    std::map<std::tuple<std::string, bool, bool>, std::shared_ptr<const FontFace>> faces;
+    std::map<std::tuple<std::string, bool, bool>, std::shared_ptr<const FontFace>> byName;
+    // Many names lead to one file: each file is opened once.
+    std::map<std::pair<std::string, int>, std::shared_ptr<const FontFace>> byFile;
 };
 
 Registry& TheRegistry() {
@@ -187,16 +193,20 @@ std::string DeviceFaceFile(const std::string& name, bool bold, bool italic) {
 std::shared_ptr<const FontFace> FindDeviceFace(const std::string& name, bool bold, bool italic) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
-    const auto key = std::make_tuple(name, bold, italic);
-    auto it = r.faces.find(key);
-    if (it != r.faces.end()) {
+    auto key = std::make_tuple(name, bold, italic);
+    if (r.byName.size() >= kMaxNames && !r.byName.contains(key)) {
+        key = std::make_tuple(std::string("_sans"), bold, italic);
+    }
+    auto it = r.byName.find(key);
+    if (it != r.byName.end()) {
         return it->second;
     }
-    std::shared_ptr<const FontFace> face;
-    if (r.library != nullptr || FT_Init_FreeType(&r.library) == 0) {
-        const auto [file, index] = MatchFile(FamilyFor(name), bold, italic);
+    const auto file = MatchFile(FamilyFor(std::get<0>(key)), bold, italic);
+    std::shared_ptr<const FontFace>& face = r.byFile[file];
+    if (!face && !file.first.empty() &&
+        (r.library != nullptr || FT_Init_FreeType(&r.library) == 0)) {
         FT_Face ft = nullptr;
-        if (!file.empty() && FT_New_Face(r.library, file.c_str(), index, &ft) == 0) {
+        if (FT_New_Face(r.library, file.first.c_str(), file.second, &ft) == 0) {
             if (FT_IS_SCALABLE(ft) && ft->units_per_EM > 0) {
                 face = std::make_shared<DeviceFace>(ft);
             } else {
@@ -207,7 +217,7 @@ std::shared_ptr<const FontFace> FindDeviceFace(const std::string& name, bool bol
     if (!face) {
         face = std::make_shared<EmptyFace>();
     }
-    r.faces.emplace(key, face);
+    r.byName.emplace(key, face);
     return face;
 }
 

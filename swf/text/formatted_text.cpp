@@ -9,6 +9,11 @@ namespace marlin::swf {
 
 namespace {
 
+// Elements open at once, and the longest face name kept: each open element
+// holds a copy of the format, so a hostile text must not multiply them.
+constexpr std::size_t kMaxOpenElements = 64;
+constexpr std::size_t kMaxFaceName = 256;
+
 // Adds text in `format`, joining it to the last span when the format is
 // the same.
 void Append(FormattedText& out, const std::u32string& text, const TextFormat& format) {
@@ -216,7 +221,8 @@ void Open(const Tag& tag, TextFormat& f) {
         }
     } else if (tag.name == "font") {
         if (const std::string* face = attr("face")) {
-            f.font = *face;
+            // A list of faces names the first one.
+            f.font = face->substr(0, std::min(face->find(','), kMaxFaceName));
         }
         if (const std::string* color = attr("color")) {
             f.color = ParseColor(*color, f.color);
@@ -327,6 +333,9 @@ FormattedText HtmlText(const std::string& html, const TextFormat& base, bool mul
                 }
             }
             continue;
+        }
+        if (open.size() >= kMaxOpenElements) {
+            continue;  // deeper nesting changes nothing a reader would see
         }
         TextFormat f = open.back().second;
         Open(tag, f);

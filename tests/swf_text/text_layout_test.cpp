@@ -337,6 +337,22 @@ TEST(TextLayout, HtmlSubsetOfEditTexts) {
          [](const FormattedText& t) { EXPECT_TRUE(t[0].format.bullet); }},
         {"entities", "&lt;&amp;&gt;&quot;&apos;&#65;&#x42;&bogus;", true, "<&>\"'AB&bogus;",
          nullptr},
+        {"elements nested past any use keep their text and the outer formats",
+         std::string(1000, ' ').replace(0, 3, "<b>") +
+             [] {
+                 std::string deep;
+                 for (int i = 0; i < 500; ++i) {
+                     deep += "<font face='_serif'>";
+                 }
+                 return deep + "x";
+             }(),
+         true, std::string(997, ' ') + "x",
+         [](const FormattedText& t) {
+             EXPECT_TRUE(t.back().format.bold);
+             EXPECT_EQ(t.back().format.font, "_serif");
+         }},
+        {"a list of faces names the first", "<font face='Arial, Helvetica'>x</font>", true, "x",
+         [](const FormattedText& t) { EXPECT_EQ(t[0].format.font, "Arial"); }},
         {"unknown tags are ignored, an unfinished one ends the text",
          "<span class='x'>in</span>side<img", true, "inside", nullptr},
     };
