@@ -471,7 +471,7 @@ void FrameDrawer::CollectMask(const DisplayObject& obj, const Matrix& parent, in
         // Text masks by its glyphs; a field's box and underlines do not mask.
         std::vector<TextFill> fills;
         Box clip;
-        if (Usable(m) && caches_.text.Collect(movie_, obj, fills, clip)) {
+        if (Usable(m) && caches_.text.Collect(movie_, obj, m, fills, clip)) {
             for (const TextFill& f : fills) {
                 if (f.glyph) {
                     out.push_back(MaskPath{Multiply(m, f.matrix), f.path,
@@ -605,7 +605,7 @@ void FrameDrawer::DrawText(const DisplayObject& obj, const Matrix& m, const Colo
     std::vector<TextFill>& fills = caches_.textFills;
     fills.clear();
     Box clip;
-    if (!Usable(m) || !caches_.text.Collect(movie_, obj, fills, clip)) {
+    if (!Usable(m) || !caches_.text.Collect(movie_, obj, m, fills, clip)) {
         return;
     }
     // An edit text shows only what lies inside its box.

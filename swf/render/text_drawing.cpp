@@ -1,5 +1,8 @@
 #include "swf/render/text_drawing.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace marlin::swf {
 
 namespace {
@@ -106,12 +109,7 @@ const TextDrawing::Entry* TextDrawing::Lookup(const Movie& movie, const DisplayO
                     y0 + u.y + u.thickness);
         }
         if (field->border) {
-            const double x1 = field->bounds.xMax, y1 = field->bounds.yMax;
-            AddRect(entry.boxes.emplace_back(), x0, y0, x1, y1);
-            // A one-pixel frame just inside the box.
-            PathData& frame = entry.boxes.emplace_back();
-            AddRect(frame, x0, y0, x1, y1);
-            AddRect(frame, x0 + 20, y0 + 20, x1 - 20, y1 - 20);
+            AddRect(entry.boxes.emplace_back(), x0, y0, field->bounds.xMax, field->bounds.yMax);
         }
     } else {
         return nullptr;
@@ -119,7 +117,7 @@ const TextDrawing::Entry* TextDrawing::Lookup(const Movie& movie, const DisplayO
     return &entries_.insert_or_assign(object.characterId, std::move(entry)).first->second;
 }
 
-bool TextDrawing::Collect(const Movie& movie, const DisplayObject& object,
+bool TextDrawing::Collect(const Movie& movie, const DisplayObject& object, const Matrix& toDevice,
                           std::vector<TextFill>& out, Box& clip) {
     const Entry* entry = Lookup(movie, object);
     if (entry == nullptr) {
@@ -135,11 +133,17 @@ bool TextDrawing::Collect(const Movie& movie, const DisplayObject& object,
             Box{static_cast<double>(field->bounds.xMin), static_cast<double>(field->bounds.yMin),
                 static_cast<double>(field->bounds.xMax), static_cast<double>(field->bounds.yMax)};
         if (field->border) {
-            underlines -= 2;
+            underlines -= 1;
             out.push_back(
                 TextFill{&entry->boxes[underlines], Matrix{}, true, Rgba{255, 255, 255, 255}});
-            out.push_back(
-                TextFill{&entry->boxes[underlines + 1], Matrix{}, false, Rgba{0, 0, 0, 255}});
+            // The frame is a pixel wide whatever the field's scale.
+            const double px = 1 / std::max(std::hypot(toDevice.a, toDevice.b), 1e-9);
+            const double py = 1 / std::max(std::hypot(toDevice.c, toDevice.d), 1e-9);
+            const Box& b = clip;
+            frame_ = PathData{};
+            AddRect(frame_, b.xMin, b.yMin, b.xMax, b.yMax);
+            AddRect(frame_, b.xMin + px, b.yMin + py, b.xMax - px, b.yMax - py);
+            out.push_back(TextFill{&frame_, Matrix{}, false, Rgba{0, 0, 0, 255}});
         }
     } else if (const auto* st = std::get_if<StaticTextDefinition>(entry->character.get())) {
         base = st->matrix;

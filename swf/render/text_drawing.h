@@ -31,8 +31,10 @@ class TextDrawing {
     // The fills of `object` (a static or edit text of `movie`) in painting
     // order; false when it shows nothing. `clip` becomes the box, in the
     // object's coordinates, that an edit text's content stays inside.
-    bool Collect(const Movie& movie, const DisplayObject& object, std::vector<TextFill>& out,
-                 Box& clip);
+    // `toDevice` maps the object into device pixels (a border stays one
+    // pixel wide); the border's path is valid until the next call.
+    bool Collect(const Movie& movie, const DisplayObject& object, const Matrix& toDevice,
+                 std::vector<TextFill>& out, Box& clip);
     void Clear();
 
   private:
@@ -41,7 +43,7 @@ class TextDrawing {
         std::string text;
         bool html = false;
         TextLayout layout;
-        std::vector<PathData> boxes;  // underlines, background, border
+        std::vector<PathData> boxes;  // underlines, then the background
     };
 
     const Entry* Lookup(const Movie& movie, const DisplayObject& object);
@@ -51,6 +53,7 @@ class TextDrawing {
     const Movie* facesMovie_ = nullptr;
     std::unordered_map<std::uint16_t, Entry> entries_;
     std::map<std::pair<const FontFace*, int>, PathData> outlines_;
+    PathData frame_;  // the border of the field drawn last
 };
 
 }  // namespace marlin::swf

@@ -148,6 +148,36 @@ TEST(TextRender, EditTextInDeviceFontsFromHtml) {
     ExpectGolden(RenderFirstFrame(w, 240, 120), "text_edit_device_html");
 }
 
+// A field's border stays one pixel wide when the field is scaled up; its
+// background grows with it.
+TEST(TextRender, BorderOfAScaledFieldStaysOnePixelWide) {
+    writer::MovieWriter w(200, 140);
+    w.Background(Rgba{0, 0, 200, 255});
+    EditTextDefinition field;
+    field.bounds = Rect{0, 1000, 0, 600};
+    field.border = true;
+    w.Place(w.DefineEditText(field), 1, ScaleRotateTranslate(3, 3, 0, 400, 400));
+    w.ShowFrame();
+    cairo_surface_t* surface = RenderFirstFrame(w, 200, 140);
+    cairo_surface_flush(surface);
+    auto pixel = [&](int x, int y) {
+        return reinterpret_cast<const std::uint32_t*>(
+                   cairo_image_surface_get_data(surface) +
+                   y * cairo_image_surface_get_stride(surface))[x] &
+               0xFFFFFF;
+    };
+    // The box covers pixels 20..169 across and 20..109 down.
+    EXPECT_EQ(pixel(20, 60), 0x000000u);
+    EXPECT_EQ(pixel(21, 60), 0xFFFFFFu);
+    EXPECT_EQ(pixel(169, 60), 0x000000u);
+    EXPECT_EQ(pixel(168, 60), 0xFFFFFFu);
+    EXPECT_EQ(pixel(90, 109), 0x000000u);
+    EXPECT_EQ(pixel(90, 108), 0xFFFFFFu);
+    EXPECT_EQ(pixel(19, 60), 0x0000C8u);  // the stage's background outside
+    EXPECT_EQ(pixel(170, 60), 0x0000C8u);
+    cairo_surface_destroy(surface);
+}
+
 // Static text as a mask: what it masks shows through the glyphs' outlines
 // only (the ring's hole stays clear).
 TEST(TextRender, StaticTextMasksByItsGlyphs) {
