@@ -4,6 +4,12 @@
 
 namespace marlin::swf {
 
+EmbeddedFace::EmbeddedFace(const FontDefinition& font) : font_(font) {
+    for (std::size_t i = 0; i < font.codes.size() && i < font.glyphs.size(); ++i) {
+        glyphOf_.emplace(font.codes[i], static_cast<int>(i));
+    }
+}
+
 double EmbeddedFace::Ascent() const {
     return font_.hasLayout ? font_.ascent : font_.emSquare * 0.8;
 }
@@ -13,7 +19,8 @@ double EmbeddedFace::Descent() const {
 }
 
 int EmbeddedFace::Glyph(char32_t c) const {
-    return c > 0xFFFF ? -1 : font_.GlyphFor(static_cast<std::uint16_t>(c));
+    const auto it = c > 0xFFFF ? glyphOf_.end() : glyphOf_.find(static_cast<std::uint16_t>(c));
+    return it == glyphOf_.end() ? -1 : it->second;
 }
 
 double EmbeddedFace::Advance(int glyph) const {

@@ -2,6 +2,9 @@
 // A font of the movie (DefineFont 1/2/3) seen as a FontFace. Fonts without
 // layout have no advances or metrics of their own; the glyph's box stands
 // in for its advance and the EM square sets ascent and descent.
+#include <cstdint>
+#include <unordered_map>
+
 #include "swf/font.h"
 #include "swf/text/font_face.h"
 
@@ -10,7 +13,7 @@ namespace marlin::swf {
 class EmbeddedFace final : public FontFace {
   public:
     // `font` must outlive the face.
-    explicit EmbeddedFace(const FontDefinition& font) : font_(font) {}
+    explicit EmbeddedFace(const FontDefinition& font);
 
     double EmSquare() const override { return font_.emSquare; }
     double Ascent() const override;
@@ -22,6 +25,7 @@ class EmbeddedFace final : public FontFace {
 
   private:
     const FontDefinition& font_;
+    std::unordered_map<std::uint16_t, int> glyphOf_;  // the first glyph of each code
 };
 
 }  // namespace marlin::swf
