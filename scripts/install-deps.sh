@@ -9,6 +9,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
   build-essential cmake pkg-config clang-format \
   libwxgtk3.2-dev libcairo2-dev zlib1g-dev liblzma-dev \
   libjpeg-dev libpng-dev libgif-dev libmpg123-dev \
+  libfontconfig-dev libfreetype-dev fonts-liberation2 \
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev \
   libpulse-dev pulseaudio pulseaudio-utils \
   libcurl4-openssl-dev ffmpeg \

@@ -12,6 +12,13 @@ namespace marlin::swf {
 
 struct SpriteState;
 
+// The text an edit text shows now: its initial text at first, later
+// whatever scripts set. It belongs to the placed instance.
+struct EditTextState {
+    std::string text;
+    bool html = false;
+};
+
 struct DisplayObject {
     std::uint16_t depth = 0;
     std::uint16_t characterId = 0;
@@ -21,7 +28,8 @@ struct DisplayObject {
     std::string name;
     std::uint16_t clipDepth = 0;  // non-zero: a mask for depths up to clipDepth
     std::uint8_t blendMode = 0;
-    std::shared_ptr<SpriteState> sprite;  // set when the character is a sprite
+    std::shared_ptr<SpriteState> sprite;      // set when the character is a sprite
+    std::shared_ptr<EditTextState> editText;  // set when the character is an edit text
     // Frame of the parent's timeline that placed it: an object that a jump
     // back would place again the same way keeps its running state.
     int placedFrame = -1;

@@ -9,9 +9,11 @@
 #include <variant>
 #include <vector>
 
+#include "swf/font.h"
 #include "swf/geometry.h"
 #include "swf/shape.h"
 #include "swf/sound_model.h"
+#include "swf/text.h"
 
 namespace marlin::swf {
 
@@ -74,7 +76,8 @@ struct SpriteDefinition {
 
 // Characters the player knows. The second player issue adds bitmaps, morph
 // shapes, text and buttons as further alternatives.
-using Character = std::variant<ShapeDefinition, SpriteDefinition>;
+using Character = std::variant<ShapeDefinition, SpriteDefinition, FontDefinition,
+                               StaticTextDefinition, EditTextDefinition>;
 
 // A problem met while reading that did not stop the load.
 struct ParseIssue {

@@ -10,6 +10,7 @@
 #include "swf/model_budget.h"
 #include "swf/shape_reader.h"
 #include "swf/sound_tag_reader.h"
+#include "swf/text_reader.h"
 
 namespace marlin::swf {
 
@@ -269,11 +270,84 @@ class TagStreamParser {
             case kTagFrameLabel:
                 frame.label = body.String();
                 return true;
+            case kTagDefineFont:
+            case kTagDefineFont2:
+            case kTagDefineFont3:
+            case kTagDefineText:
+            case kTagDefineText2:
+            case kTagDefineEditText:
+                if (topLevel) {
+                    DefineText(code, body);
+                }
+                return false;
+            case kTagDefineFontInfo:
+            case kTagDefineFontInfo2:
+            case kTagDefineFontName:
+            case kTagDefineFontAlignZones:
+                if (topLevel) {
+                    AmendFont(code, body);
+                }
+                return false;
             default:
                 // Tags this player does not use, known or not, are skipped
                 // whole: the bounded reader already stands past them.
                 return false;
         }
+    }
+
+    void DefineText(int code, ByteReader& body) {
+        switch (code) {
+            case kTagDefineFont:
+            case kTagDefineFont2:
+            case kTagDefineFont3: {
+                const int version = code == kTagDefineFont ? 1 : code == kTagDefineFont2 ? 2 : 3;
+                FontDefinition font = ReadDefineFont(body, version, budget_);
+                const std::uint16_t id = font.id;
+                Define(id, std::move(font));
+                break;
+            }
+            case kTagDefineText:
+            case kTagDefineText2: {
+                StaticTextDefinition text =
+                    ReadDefineText(body, code == kTagDefineText ? 1 : 2, budget_);
+                const std::uint16_t id = text.id;
+                Define(id, std::move(text));
+                break;
+            }
+            default: {
+                EditTextDefinition text = ReadDefineEditText(body, movie_.version);
+                if (!budget_.Spend(text.initialText.size() + text.variableName.size())) {
+                    return;
+                }
+                const std::uint16_t id = text.id;
+                Define(id, std::move(text));
+                break;
+            }
+        }
+    }
+
+    // The font information tags complete a font already defined: the
+    // entry is replaced by a completed copy.
+    void AmendFont(int code, ByteReader& body) {
+        const std::uint16_t id = body.U16();
+        auto it = movie_.dictionary.find(id);
+        const auto* old =
+            it == movie_.dictionary.end() ? nullptr : std::get_if<FontDefinition>(it->second.get());
+        if (old == nullptr) {
+            return;
+        }
+        FontDefinition font = *old;
+        if (code == kTagDefineFontInfo || code == kTagDefineFontInfo2) {
+            ReadFontInfo(body, code == kTagDefineFontInfo ? 1 : 2, movie_.version, font);
+        } else if (code == kTagDefineFontName) {
+            ReadFontName(body, font);
+        } else {
+            ReadFontAlignZones(body, font);
+        }
+        if (!budget_.Spend(sizeof(AlignZone) * font.alignZones.size())) {
+            return;
+        }
+        it->second = std::make_shared<const Character>(std::move(font));
     }
 
     Movie& movie_;

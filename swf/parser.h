@@ -49,6 +49,16 @@ enum TagCode : int {
     kTagPlaceObject3 = 70,
     kTagDefineShape4 = 83,
     kTagStartSound2 = 89,
+    kTagDefineFont = 10,
+    kTagDefineText = 11,
+    kTagDefineFontInfo = 13,
+    kTagDefineText2 = 33,
+    kTagDefineEditText = 37,
+    kTagDefineFont2 = 48,
+    kTagDefineFontInfo2 = 62,
+    kTagDefineFontAlignZones = 73,
+    kTagDefineFont3 = 75,
+    kTagDefineFontName = 88,
 };
 
 }  // namespace marlin::swf

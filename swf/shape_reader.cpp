@@ -152,6 +152,12 @@ ShapeDefinition ReadShape(ByteReader& in, int version, ModelBudget& budget) {
     }
     shape.fills = ReadFillArray(in, version, budget);
     shape.lines = ReadLineArray(in, version, budget);
+    ReadShapeRecords(in, version, budget, shape.records);
+    return shape;
+}
+
+void ReadShapeRecords(ByteReader& in, int version, ModelBudget& budget,
+                      std::vector<ShapeRecord>& records) {
     in.Align();
     int fillBits = static_cast<int>(in.UB(4));
     int lineBits = static_cast<int>(in.UB(4));
@@ -212,9 +218,8 @@ ShapeDefinition ReadShape(ByteReader& in, int version, ModelBudget& budget) {
                 r.anchorDy = in.SB(bits);
             }
         }
-        shape.records.push_back(std::move(r));
+        records.push_back(std::move(r));
     }
-    return shape;
 }
 
 }  // namespace marlin::swf

@@ -11,6 +11,11 @@ namespace marlin::swf {
 // once `budget` is spent.
 ShapeDefinition ReadShape(ByteReader& in, int version, ModelBudget& budget);
 
+// The bit widths of the style indices, then edge records up to the end
+// record: the SHAPE of a font glyph, and the tail of every DefineShape.
+void ReadShapeRecords(ByteReader& in, int version, ModelBudget& budget,
+                      std::vector<ShapeRecord>& records);
+
 FillStyle ReadFillStyle(ByteReader& in, int shapeVersion);
 LineStyle ReadLineStyle(ByteReader& in, int shapeVersion);
 

@@ -68,6 +68,13 @@ const Timeline* TimelineRunner::SpriteTimeline(std::uint16_t characterId) const 
 
 void TimelineRunner::StartCharacter(DisplayObject& object, bool live, int nesting) {
     object.sprite.reset();
+    object.editText.reset();
+    const Character* c = movie_->Find(object.characterId);
+    if (const auto* field = c ? std::get_if<EditTextDefinition>(c) : nullptr) {
+        object.editText =
+            std::make_shared<EditTextState>(EditTextState{field->initialText, field->html});
+        return;
+    }
     const Timeline* timeline = SpriteTimeline(object.characterId);
     if (!timeline || nesting >= kMaxNesting || *liveUnits_ >= kMaxLiveUnits ||
         ++instancesThisTick_ > kMaxInstancesPerTick) {
@@ -178,9 +185,15 @@ void TimelineRunner::GotoIn(const StatePtr& state, const Timeline& timeline, int
     ApplyFrame(state, timeline, target, true, nesting);
     state->currentFrame = target;
     // A sprite placed by the same frame as before, never removed since, is
-    // the same instance and keeps playing where it was.
+    // the same instance and keeps playing where it was; an edit text keeps
+    // the text it shows.
     for (auto& [depth, object] : state->displayList) {
         auto old = before.find(depth);
+        if (old != before.end() && old->second.editText &&
+            old->second.characterId == object.characterId &&
+            old->second.placedFrame == object.placedFrame) {
+            object.editText = old->second.editText;
+        }
         if (old != before.end() && old->second.sprite &&
             old->second.characterId == object.characterId &&
             old->second.placedFrame == object.placedFrame) {

@@ -11,6 +11,7 @@
 
 #include "bench/render/plain_cairo.h"
 #include "bench/render/scenes.h"
+#include "bench/render/text_scene.h"
 #include "swf/render/cairo_renderer.h"
 
 namespace {
@@ -74,6 +75,15 @@ int main(int argc, char** argv) {
         std::printf("busy_%dx%d: %.1f fps\n", s.w, s.h, ours);
         std::printf("busy_plain_cairo_%dx%d: %.1f fps\n", s.w, s.h, base);
         std::printf("busy_ratio_%dx%d: %.2f x\n", s.w, s.h, ours / base);
+        std::fflush(stdout);
+    }
+    // Text: about 1,300 glyphs of wrapped device-font text and two moving
+    // titles, drawn from the cached layout and laid out anew every frame.
+    renderer.Reset();
+    for (bool relayout : {false, true}) {
+        AnimatedScene text = marlin::bench::MakeTextScene(relayout);
+        std::printf("text%s_640x480: %.1f fps\n", relayout ? "_relayout" : "",
+                    Measure(text, frames, 640, 480, player));
         std::fflush(stdout);
     }
     rusage usage{};

@@ -14,6 +14,7 @@
 #include "swf/render/span_painter.h"
 #include "swf/render/stage_snapshot.h"
 #include "swf/render/stroker.h"
+#include "swf/render/text_drawing.h"
 
 namespace marlin::swf {
 
@@ -53,6 +54,8 @@ struct RendererCaches {
     CoverageUnion strokeUnion;
     std::vector<std::uint8_t> clip;        // mask coverage, a byte per target pixel
     std::vector<std::uint8_t> clippedRow;  // a row's coverage times the clip
+    TextDrawing text;
+    std::vector<TextFill> textFills;
 
     const ShapeGeometry* Geometry(const Movie& movie, std::uint16_t id) {
         auto found = movie.dictionary.find(id);
@@ -110,7 +113,8 @@ class FrameDrawer {
 
     struct MaskPath {
         Matrix m;
-        const ShapeLayer* layer = nullptr;
+        const PathData* path = nullptr;
+        FillRule rule = FillRule::EvenOdd;
     };
 
     // Device pixels of `box` within the visible box and the target.
@@ -127,6 +131,9 @@ class FrameDrawer {
     bool ChoosePaint(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx,
                      SpanPainter& painter);
     void AddFillEdges(const ShapeLayer& layer, const Matrix& m);
+    void AddPathEdges(const PathData& path, const Matrix& m);
+    void DrawText(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx);
+    void FillPath(const PathData& path, const Matrix& m, FillRule rule, Rgba color);
     // Paints the rows that `next` (a NextRow of a rasterizer or union) hands out.
     template <typename NextRow>
     void PaintRows(NextRow next, const SpanPainter& painter, const PixelBox& box);
@@ -259,8 +266,12 @@ bool FrameDrawer::ChoosePaint(const ShapeLayer& layer, const Matrix& m, const Co
 }
 
 void FrameDrawer::AddFillEdges(const ShapeLayer& layer, const Matrix& m) {
+    AddPathEdges(layer.path, m);
+}
+
+void FrameDrawer::AddPathEdges(const PathData& path, const Matrix& m) {
     CoverageRasterizer& raster = caches_.rasterizer;
-    for (const Polyline& line : caches_.flattener.Flatten(layer.path, m, kCurveTolerance)) {
+    for (const Polyline& line : caches_.flattener.Flatten(path, m, kCurveTolerance)) {
         // Fills close every contour, whether or not the path says so.
         const std::vector<DevicePoint>& p = line.points;
         for (std::size_t i = 0; i < p.size(); ++i) {
@@ -401,9 +412,8 @@ void FrameDrawer::PushClip(const std::vector<MaskPath>& paths, SavedClip& saved)
     CoverageRasterizer& raster = caches_.rasterizer;
     for (const MaskPath& p : paths) {
         raster.Begin(region.x0, region.y0, region.x1, region.y1);
-        AddFillEdges(*p.layer, p.m);
-        const FillRule rule =
-            p.layer->fillRule == CAIRO_FILL_RULE_WINDING ? FillRule::NonZero : FillRule::EvenOdd;
+        AddPathEdges(*p.path, p.m);
+        const FillRule rule = p.rule;
         int y = 0, x = 0, count = 0;
         const std::uint8_t* coverage = nullptr;
         while (raster.NextRow(rule, &y, &x, &count, &coverage)) {
@@ -450,7 +460,23 @@ void FrameDrawer::CollectMask(const DisplayObject& obj, const Matrix& parent, in
         }
         for (const ShapeLayer& layer : geo->layers) {
             if (layer.kind == ShapeLayer::Kind::Fill) {
-                out.push_back(MaskPath{m, &layer});
+                out.push_back(MaskPath{m, &layer.path,
+                                       layer.fillRule == CAIRO_FILL_RULE_WINDING
+                                           ? FillRule::NonZero
+                                           : FillRule::EvenOdd});
+            }
+        }
+    } else if (std::holds_alternative<StaticTextDefinition>(*ch) ||
+               std::holds_alternative<EditTextDefinition>(*ch)) {
+        // Text masks by its glyphs; a field's box and underlines do not mask.
+        std::vector<TextFill> fills;
+        Box clip;
+        if (Usable(m) && caches_.text.Collect(movie_, obj, m, fills, clip)) {
+            for (const TextFill& f : fills) {
+                if (f.glyph) {
+                    out.push_back(MaskPath{Multiply(m, f.matrix), f.path,
+                                           f.nonZero ? FillRule::NonZero : FillRule::EvenOdd});
+                }
             }
         }
     } else if (obj.sprite) {
@@ -471,7 +497,7 @@ void FrameDrawer::PushMask(std::vector<ActiveMask>& stack, const DisplayObject& 
     mask.savedVisible = visible_;
     Box covered;
     for (const MaskPath& p : paths) {
-        covered.Add(TransformBox(p.m, p.layer->path.Bounds()));
+        covered.Add(TransformBox(p.m, p.path->Bounds()));
     }
     // No path hides everything; otherwise drawing stays within the mask's
     // box, and the clip gives the exact shape within it.
@@ -569,7 +595,47 @@ void FrameDrawer::DrawObject(const DisplayObject& obj, const Matrix& parent,
         }
     } else if (std::holds_alternative<SpriteDefinition>(*ch) && obj.sprite) {
         DrawList(obj.sprite->displayList, m, cx, nesting + 1);
+    } else if (std::holds_alternative<StaticTextDefinition>(*ch) ||
+               std::holds_alternative<EditTextDefinition>(*ch)) {
+        DrawText(obj, m, cx);
     }
+}
+
+void FrameDrawer::DrawText(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx) {
+    std::vector<TextFill>& fills = caches_.textFills;
+    fills.clear();
+    Box clip;
+    if (!Usable(m) || !caches_.text.Collect(movie_, obj, m, fills, clip)) {
+        return;
+    }
+    // An edit text shows only what lies inside its box.
+    const Box saved = visible_;
+    if (!clip.Empty()) {
+        const Box box = TransformBox(m, clip);
+        visible_ = Box{std::max(visible_.xMin, box.xMin), std::max(visible_.yMin, box.yMin),
+                       std::min(visible_.xMax, box.xMax), std::min(visible_.yMax, box.yMax)};
+    }
+    for (const TextFill& fill : fills) {
+        FillPath(*fill.path, Multiply(m, fill.matrix),
+                 fill.nonZero ? FillRule::NonZero : FillRule::EvenOdd,
+                 cx.IsIdentity() ? fill.color : cx.Apply(fill.color));
+    }
+    visible_ = saved;
+}
+
+void FrameDrawer::FillPath(const PathData& path, const Matrix& m, FillRule rule, Rgba color) {
+    const PixelBox pixels = VisiblePixels(TransformBox(m, path.Bounds()));
+    if (pixels.Empty() || visible_.Empty()) {
+        return;
+    }
+    SpanPainter painter;
+    painter.SetSolid(color);
+    CoverageRasterizer& raster = caches_.rasterizer;
+    raster.Begin(pixels.x0, pixels.y0, pixels.x1, pixels.y1);
+    AddPathEdges(path, m);
+    PaintRows([&](int* y, int* x, int* n,
+                  const std::uint8_t** c) { return raster.NextRow(rule, y, x, n, c); },
+              painter, pixels);
 }
 
 }  // namespace
@@ -582,6 +648,7 @@ void CairoRenderer::Reset() {
     caches_->shapes.clear();
     caches_->snapshot.Clear();
     caches_->clip.clear();
+    caches_->text.Clear();
 }
 
 namespace {

@@ -107,6 +107,10 @@ int EdgeBits(std::initializer_list<std::int32_t> values) {
     return std::min(bits, 17);  // the 4-bit field holds bits - 2
 }
 
+// The edge and style-change records up to the end record, aligned.
+void WriteRecords(BitWriter& w, const std::vector<ShapeRecord>& records, int version, int fillBits,
+                  int lineBits);
+
 }  // namespace
 
 int ShapeTagCode(int version) {
@@ -135,7 +139,24 @@ std::vector<std::uint8_t> EncodeShape(const ShapeDefinition& shape) {
         w.UB(1, shape.usesScalingStrokes);
     }
     auto [fillBits, lineBits] = WriteStyles(w, shape.fills, shape.lines, version);
-    for (const ShapeRecord& r : shape.records) {
+    WriteRecords(w, shape.records, version, fillBits, lineBits);
+    return w.Take();
+}
+
+std::vector<std::uint8_t> EncodeGlyphShape(const std::vector<ShapeRecord>& records) {
+    // One fill style and no lines: the glyph's outline.
+    BitWriter w;
+    w.UB(4, 1);
+    w.UB(4, 0);
+    WriteRecords(w, records, 1, 1, 0);
+    return w.Take();
+}
+
+namespace {
+
+void WriteRecords(BitWriter& w, const std::vector<ShapeRecord>& records, int version, int fillBits,
+                  int lineBits) {
+    for (const ShapeRecord& r : records) {
         switch (r.kind) {
             case ShapeRecord::Kind::StyleChange: {
                 w.UB(1, 0);
@@ -199,7 +220,8 @@ std::vector<std::uint8_t> EncodeShape(const ShapeDefinition& shape) {
     }
     w.UB(6, 0);  // end of shape
     w.Align();
-    return w.Take();
 }
+
+}  // namespace
 
 }  // namespace marlin::swf::writer

@@ -312,6 +312,31 @@ void MovieWriter::DefineButtonSound(const ButtonSounds& sounds) {
     AppendTag(tags_, 17, EncodeButtonSounds(sounds), false);
 }
 
+std::uint16_t MovieWriter::DefineFont(FontDefinition font) {
+    font.id = TakeId(font.id);
+    const int code = font.version == 1 ? 10 : font.version == 2 ? 48 : 75;
+    AppendTag(tags_, code, EncodeFont(font), false);
+    if (font.version == 1 && (!font.name.empty() || !font.codes.empty())) {
+        AppendTag(tags_, 62, EncodeFontInfo(font, 2), false);
+    }
+    if (!font.displayName.empty()) {
+        AppendTag(tags_, 88, EncodeFontName(font), false);
+    }
+    return font.id;
+}
+
+std::uint16_t MovieWriter::DefineText(StaticTextDefinition text) {
+    text.id = TakeId(text.id);
+    AppendTag(tags_, text.version >= 2 ? 33 : 11, EncodeText(text), false);
+    return text.id;
+}
+
+std::uint16_t MovieWriter::DefineEditText(EditTextDefinition text) {
+    text.id = TakeId(text.id);
+    AppendTag(tags_, 37, EncodeEditText(text), false);
+    return text.id;
+}
+
 std::vector<std::uint8_t> MovieWriter::Finish(Compression compression) const {
     BitWriter body;
     body.WriteRect(stage_);

@@ -142,6 +142,12 @@ class MovieWriter : public TimelineWriter {
     std::uint16_t DefineSprite(const TimelineWriter& sprite);
     std::uint16_t DefineSound(SoundDefinition sound);
     void DefineButtonSound(const ButtonSounds& sounds);
+    // DefineFont (followed by a DefineFontInfo2 naming its characters when
+    // the font has a name or codes), DefineFont2 or DefineFont3 by
+    // font.version; a DefineFontName follows when displayName is set.
+    std::uint16_t DefineFont(FontDefinition font);
+    std::uint16_t DefineText(StaticTextDefinition text);  // DefineText or DefineText2
+    std::uint16_t DefineEditText(EditTextDefinition text);
 
     // Header fields a test may want to falsify; by default they follow
     // the content.
@@ -165,5 +171,14 @@ class MovieWriter : public TimelineWriter {
 // The body of a DefineShape tag (code from the shape's version).
 std::vector<std::uint8_t> EncodeShape(const ShapeDefinition& shape);
 int ShapeTagCode(int version);
+// A glyph's SHAPE: one fill style, no lines, then the records.
+std::vector<std::uint8_t> EncodeGlyphShape(const std::vector<ShapeRecord>& records);
+
+// Bodies of the font and text tags.
+std::vector<std::uint8_t> EncodeFont(const FontDefinition& font);
+std::vector<std::uint8_t> EncodeFontInfo(const FontDefinition& font, int infoVersion);
+std::vector<std::uint8_t> EncodeFontName(const FontDefinition& font);
+std::vector<std::uint8_t> EncodeText(const StaticTextDefinition& text);
+std::vector<std::uint8_t> EncodeEditText(const EditTextDefinition& text);
 
 }  // namespace marlin::swf::writer

@@ -388,7 +388,7 @@ TEST(SwfParser, DamagedTagsBecomeIssuesAndTheRestIsRead) {
          Cat({TagHeader(777, 70), std::vector<std::uint8_t>(70, 0xFF), kRemove5, kShowFrame, kEnd}),
          -2, 1, true},
         {"known tags of other characters are skipped",
-         Cat({TagHeader(6, 3), {1, 0, 0}, TagHeader(11, 2), {2, 0}, kRemove5, kShowFrame, kEnd}),
+         Cat({TagHeader(6, 3), {1, 0, 0}, TagHeader(60, 2), {2, 0}, kRemove5, kShowFrame, kEnd}),
          -2, 1, true},
         {"a tag shorter than its fields",
          Cat({TagHeader(26, 2), {0x06, 1}, kRemove5, kShowFrame, kEnd}), 26, 1, true},
