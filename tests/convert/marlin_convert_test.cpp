@@ -385,6 +385,25 @@ TEST_F(MarlinConvertTest, NamesThatLookLikeOptionsOrQuotesStayFileNames) {
     EXPECT_FALSE(fs::exists("evil.mp4"));
 }
 
+TEST_F(MarlinConvertTest, AFullDiskIsNamedAndLeavesNoPartialOutput) {
+    // A small file system of our own, where the machine lets us mount one.
+    const fs::path tiny = dir_ / "tiny";
+    fs::create_directories(tiny);
+    if (Shell("mount -t tmpfs -o size=32k tmpfs " + Quoted(tiny.string()) +
+              " 2>/dev/null && echo mounted") != "mounted\n") {
+        GTEST_SKIP() << "no permission to mount a small file system here";
+    }
+    WriteMovie(dir_ / "big.swf", 640, 480, 25, 250);
+    const RunResult r = Convert(
+        dir_, {"--profile", "avi", "--set", "frameSize=640x480", "--set", "videoBitRate=8000k",
+               "--out", (tiny / "out").string(), (dir_ / "big.swf").string()});
+    const std::vector<std::string> left = FilesIn(tiny / "out");
+    Shell("umount " + Quoted(tiny.string()));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("big.swf: disk full"), std::string::npos) << r.err;
+    EXPECT_EQ(left, std::vector<std::string>{});
+}
+
 // Mono 16-bit samples at 44,100 Hz of the video's first sound track.
 std::vector<std::int16_t> DecodedSound(const fs::path& video) {
     const std::string raw = Shell("ffmpeg -v error -i " + Quoted(video.string()) +
