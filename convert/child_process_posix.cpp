@@ -227,8 +227,10 @@ void ChildProcess::Kill() {
     if (pid_ >= 0) {
         ReapLocked(false);
         if (pid_ >= 0) {
+            // Not yet collected, so the number is still ours to signal.
             ::kill(pid_, SIGKILL);
             ReapLocked(true);
+            // A child that was already on its way out keeps its own status.
             if (exit_.kind == ChildExit::Kind::Crashed && exit_.code == SIGKILL) {
                 exit_.kind = ChildExit::Kind::KilledByUs;
             }
@@ -329,19 +331,8 @@ void ChildProcess::ReapLocked(bool block) {
 }
 
 void ChildProcess::Terminate() {
+    Kill();
     std::lock_guard lock(mutex_);
-    if (pid_ >= 0) {
-        ReapLocked(false);
-        if (pid_ >= 0) {
-            // Not yet collected, so the number is still ours to signal.
-            ::kill(pid_, SIGKILL);
-            ReapLocked(true);
-            // A child that was already on its way out keeps its own status.
-            if (exit_.kind == ChildExit::Kind::Crashed && exit_.code == SIGKILL) {
-                exit_.kind = ChildExit::Kind::KilledByUs;
-            }
-        }
-    }
     CloseFd(pidFd_);
     CloseFd(inputWrite_);
     CloseFd(outputRead_);

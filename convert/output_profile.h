@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/conversion_params.h"
+
 namespace marlin {
 
 struct OutputProfile {
@@ -38,5 +40,8 @@ inline constexpr const char* kOriginalFrameSize = "Original";
 // Profile 0 to 9 in list order; any other index (the list's -1 for "no
 // selection") gives the initial set.
 const OutputProfile& GetOutputProfile(int index);
+
+// A conversion with profile `index`'s preselected values into `outputFolder`.
+ConversionParams ProfileConversionParams(int index, const std::string& outputFolder);
 
 }  // namespace marlin

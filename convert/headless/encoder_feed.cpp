@@ -52,7 +52,14 @@ EncoderFeed::~EncoderFeed() {
     Finish();
 }
 
-int EncoderFeed::Start(const std::string& program, const std::vector<std::string>& args) {
+void EncoderFeed::Kill() {
+    killed_ = true;
+    child_.Kill();
+}
+
+int EncoderFeed::Start(const std::string& program, const std::vector<std::string>& args,
+                       SoundSource sound) {
+    sound_ = std::move(sound);
     const int error = child_.StartWithInputs(program, args, 2);
     if (error != 0) {
         return error;
@@ -66,35 +73,15 @@ bool EncoderFeed::WriteFrame(const std::uint8_t* bytes, std::size_t size) {
     return child_.WriteInput(kVideoInput, bytes, size);
 }
 
-void EncoderFeed::QueueSound(std::vector<std::int16_t> samples) {
-    if (samples.empty()) {
-        return;
-    }
-    {
-        std::lock_guard lock(mutex_);
-        sound_.push_back(std::move(samples));
-    }
-    soundReady_.notify_one();
-}
-
 void EncoderFeed::SoundLoop() {
-    bool writable = true;
-    while (true) {
-        std::vector<std::int16_t> block;
-        {
-            std::unique_lock lock(mutex_);
-            soundReady_.wait(lock, [this] { return !sound_.empty() || soundEnded_; });
-            if (sound_.empty()) {
-                break;
-            }
-            block = std::move(sound_.front());
-            sound_.pop_front();
+    std::vector<std::int16_t> block;
+    while (!killed_.load() && sound_(block)) {
+        // Once the encoder stops reading, the rest is not made; its exit says why.
+        if (!block.empty() &&
+            !child_.WriteInput(kSoundInput, block.data(), block.size() * sizeof(std::int16_t))) {
+            break;
         }
-        // Once the encoder stops reading, the rest is dropped; its exit says why.
-        if (writable) {
-            writable =
-                child_.WriteInput(kSoundInput, block.data(), block.size() * sizeof(std::int16_t));
-        }
+        block.clear();
     }
     child_.CloseInput(kSoundInput);
 }
@@ -124,15 +111,12 @@ ChildExit EncoderFeed::Finish() {
     if (!child_.Started()) {
         return child_.Exit();
     }
-    {
-        std::lock_guard lock(mutex_);
-        soundEnded_ = true;
-    }
-    soundReady_.notify_one();
+    // The pictures end here; the sound thread ends its input when the track
+    // is whole (or the encoder has gone).
+    child_.CloseInput(kVideoInput);
     if (soundThread_.joinable()) {
         soundThread_.join();
     }
-    child_.CloseInput(kVideoInput);
     if (messageThread_.joinable()) {
         messageThread_.join();
     }

@@ -1,12 +1,13 @@
 #pragma once
 // One encoder run fed through pipes: raw frames on one input, the sound as
 // raw 16-bit stereo at 44,100 Hz on another, so that rendering and encoding
-// overlap and nothing but the output touches the disk. The sound has a
-// thread of its own, so that the encoder may read its two inputs in any
-// order; a third thread keeps the encoder's messages.
-#include <condition_variable>
+// overlap and nothing but the output touches the disk. The sound is made and
+// written on a thread of its own, never waiting for a picture: the encoder
+// may read its two inputs in any order and, when it gives up (a full disk),
+// waits for both to end before it exits. A third thread keeps its messages.
+#include <atomic>
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,21 +30,22 @@ class EncoderFeed {
     EncoderFeed(const EncoderFeed&) = delete;
     EncoderFeed& operator=(const EncoderFeed&) = delete;
 
+    // The next block of the sound track (interleaved stereo) into `block`;
+    // false once the track has ended. Called on the sound thread only.
+    using SoundSource = std::function<bool(std::vector<std::int16_t>& block)>;
+
     // Starts `program`; 0 or the system's error code.
-    int Start(const std::string& program, const std::vector<std::string>& args);
+    int Start(const std::string& program, const std::vector<std::string>& args, SoundSource sound);
 
     // Hands over one frame (blocks while the encoder is behind). False once
     // the encoder has stopped reading: it ended or failed.
     bool WriteFrame(const std::uint8_t* bytes, std::size_t size);
 
-    // Queues interleaved stereo samples for the sound input.
-    void QueueSound(std::vector<std::int16_t> samples);
-
     // Ends both inputs and waits for the encoder to finish.
     ChildExit Finish();
 
     // Stops the encoder at once (any thread); Finish then reports the kill.
-    void Kill() { child_.Kill(); }
+    void Kill();
 
     // The encoder's messages, the last few kilobytes.
     std::string Messages();
@@ -53,12 +55,10 @@ class EncoderFeed {
     void MessageLoop();
 
     ChildProcess child_;
+    SoundSource sound_;
     std::thread soundThread_, messageThread_;
-    std::mutex mutex_;
-    std::condition_variable soundReady_;
-    std::deque<std::vector<std::int16_t>> sound_;
-    bool soundEnded_ = false;
-    bool childEnded_ = false;
+    std::atomic<bool> killed_{false};
+    std::mutex mutex_;  // guards messages_
     std::string messages_;
 };
 

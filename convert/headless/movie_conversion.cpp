@@ -118,10 +118,22 @@ MovieConversionResult ConvertMovie(const MovieConversionRequest& request,
         return Failure("no output file can be made in " + request.params.outputFolder);
     }
     const ConversionParams installed = WithInstalledCodecNames(request.params, InstalledEncoders());
+    // The sound has a player of its own (the one loaded above), stepped on the
+    // feed's sound thread through every output frame.
+    SoundFeed sound(player, plan.fps, facts.frameRate);
+    std::int64_t soundFrame = 0;
+    auto nextSound = [&sound, &soundFrame, &plan](std::vector<std::int16_t>& block) {
+        if (soundFrame > plan.frames) {
+            return false;
+        }
+        block = soundFrame < plan.frames ? sound.Next(soundFrame) : sound.Finish(plan.frames);
+        ++soundFrame;
+        return true;
+    };
     EncoderFeed feed;
-    const int started =
-        feed.Start(request.encoderPath,
-                   EncoderFeedArguments(installed, plan.width, plan.height, plan.fps, outputPath));
+    const int started = feed.Start(
+        request.encoderPath,
+        EncoderFeedArguments(installed, plan.width, plan.height, plan.fps, outputPath), nextSound);
     if (started != 0) {
         std::filesystem::remove(outputPath, ec);
         return Failure("the encoder could not be started");
@@ -132,13 +144,11 @@ MovieConversionResult ConvertMovie(const MovieConversionRequest& request,
 
     FrameProducer frames(plan, facts.frameRate, request.drawingThreads);
     bool fed = frames.Start(request.moviePath);
-    SoundFeed sound(player, plan.fps, facts.frameRate);
     for (std::int64_t k = 0; k < plan.frames && fed && !cancel.load(); ++k) {
         const std::vector<std::uint8_t>* picture = frames.WaitFrame(k);
         if (picture == nullptr) {
             break;
         }
-        feed.QueueSound(sound.Next(k));
         fed = feed.WriteFrame(picture->data(), picture->size());
         frames.Release(k);
         if (fed && progress) {
@@ -146,9 +156,6 @@ MovieConversionResult ConvertMovie(const MovieConversionRequest& request,
         }
     }
     frames.Stop();
-    if (fed && !cancel.load()) {
-        feed.QueueSound(sound.Finish(plan.frames));
-    }
     const bool cancelled = cancel.load();
     if (cancelled) {
         feed.Kill();

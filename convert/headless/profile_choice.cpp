@@ -60,20 +60,7 @@ int FindProfile(std::string_view text) {
 }
 
 ConversionParams ProfileDefaults(int index, const std::string& outputFolder) {
-    const OutputProfile& profile = GetOutputProfile(index);
-    ConversionParams p;
-    p.profileIndex = index;
-    p.outputFolder = outputFolder;
-    p.videoCodec = profile.videoCodec;
-    p.frameSize = profile.frameSize;
-    p.videoBitRate = profile.videoBitRate;
-    p.frameRate = profile.frameRate;
-    p.audioCodec = profile.audioCodec;
-    p.channels = profile.channels;
-    p.audioBitRate = profile.audioBitRate;
-    p.sampleRate = profile.sampleRate;
-    p.extension = profile.extension;
-    return p;
+    return ProfileConversionParams(index, outputFolder);
 }
 
 const std::vector<std::string>& EncoderParameterNames() {

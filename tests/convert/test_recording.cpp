@@ -12,20 +12,7 @@
 namespace marlin::testing {
 
 ConversionParams ProfileDefaults(int profileIndex, const std::string& outputFolder) {
-    const OutputProfile& p = GetOutputProfile(profileIndex);
-    ConversionParams params;
-    params.profileIndex = profileIndex;
-    params.outputFolder = outputFolder;
-    params.videoCodec = p.videoCodec;
-    params.frameSize = p.frameSize;
-    params.frameRate = p.frameRate;
-    params.videoBitRate = p.videoBitRate;
-    params.audioCodec = p.audioCodec;
-    params.audioBitRate = p.audioBitRate;
-    params.channels = p.channels;
-    params.sampleRate = p.sampleRate;
-    params.extension = p.extension;
-    return params;
+    return ProfileConversionParams(profileIndex, outputFolder);
 }
 
 std::string CommandOutput(const std::string& command) {
