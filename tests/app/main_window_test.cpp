@@ -254,6 +254,9 @@ TEST_F(MainWindowTest, DroppedMovieIsPreviewedRecordedAndConvertedIntoTheOutputF
     // Stopping runs the conversion window until the encoder is done.
     Click(*dlg_, SkinElement::Record);
     EXPECT_FALSE(dlg_->IsRecording());
+    // What was recorded up to the stop: the video's length follows it, however
+    // long a busy machine took to get there.
+    const std::int32_t finalMs = dlg_->Session().RecordedMilliseconds();
     EXPECT_EQ(ReadFile(Environment::MessageLog()), "");
     ASSERT_EQ(dlg_->LastOutcome(), ConversionOutcome::Succeeded);
     const fs::path file = fs::path(dlg_->LastOutputPath()).lexically_normal();
@@ -263,7 +266,7 @@ TEST_F(MainWindowTest, DroppedMovieIsPreviewedRecordedAndConvertedIntoTheOutputF
     EXPECT_GT(fs::file_size(file), 1000u);
     const double seconds = DurationSeconds(file);
     EXPECT_GT(seconds, 1.4) << "recorded " << recordedMs << " ms";
-    EXPECT_LT(seconds, 4.0) << "recorded " << recordedMs << " ms";
+    EXPECT_LT(seconds, finalMs / 1000.0 + 1.0) << "recorded " << finalMs << " ms";
     EXPECT_EQ(fs::path(ReadFile(Environment::ShownLog())).lexically_normal(),
               "show " + file.string() + "\n");
 
