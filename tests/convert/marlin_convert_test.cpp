@@ -370,6 +370,22 @@ TEST_F(MarlinConvertTest, WhatCannotBeConvertedIsNamedWithItsReason) {
     EXPECT_NE(bad.err.find("unknown profile"), std::string::npos);
 }
 
+TEST_F(MarlinConvertTest, SaysWhatItIsAndWhatItOffers) {
+    const RunResult version = Convert(dir_, {"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind("marlin-convert ", 0), 0u) << version.out;
+    const RunResult help = Convert(dir_, {"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--profile"), std::string::npos);
+    const RunResult list = Convert(dir_, {"--list-profiles"});
+    EXPECT_EQ(list.code, 0);
+    for (const char* line :
+         {"0  mp4       iPod MPEG-4 Movie(*.mp4)", "3  dvd-pal   DVD video PAL",
+          "9  flv       FLV Movie(*.flv)", "videoCodec=mpeg2video frameSize=720x576"}) {
+        EXPECT_NE(list.out.find(line), std::string::npos) << line << "\n" << list.out;
+    }
+}
+
 TEST_F(MarlinConvertTest, NamesThatLookLikeOptionsOrQuotesStayFileNames) {
     const std::string names[] = {"a\"b.swf", "x\" -y \"evil.swf", "back\\.swf", "-dash.swf"};
     std::vector<std::string> args = {"--out", out_.string(), "--"};
