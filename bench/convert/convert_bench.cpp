@@ -6,6 +6,7 @@
 //   bench/run convert [SECONDS] [RUNS]      defaults: 60 seconds, 3 runs
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,9 +37,21 @@ using namespace marlin;
 
 constexpr double kFps = 25;
 
-// Runs a program to its end with its output thrown away; the wall time in
-// seconds, or a negative number when it failed.
-double TimedRun(std::vector<std::string> args) {
+// CPU seconds of every child collected so far (their own children included).
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Timing {
+    double wall = -1;  // negative: the run failed
+    double cpu = 0;
+};
+
+// Runs a program to its end with its output thrown away.
+Timing TimedRun(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());
@@ -48,6 +61,7 @@ double TimedRun(std::vector<std::string> args) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const double cpuBefore = ChildrenCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = -1;
     const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -55,9 +69,10 @@ double TimedRun(std::vector<std::string> args) {
     int status = 0;
     if (error != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0) {
-        return -1;
+        return {};
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            ChildrenCpuSeconds() - cpuBefore};
 }
 
 double Median(std::vector<double> v) {
@@ -119,24 +134,26 @@ int main(int argc, char** argv) {
             .write(silence.data(), static_cast<std::streamsize>(silence.size()));
     }
 
-    std::vector<double> convertTimes, encoderTimes;
+    std::vector<double> convertTimes, encoderTimes, convertCpu, encoderCpu;
     for (int run = 0; run < runs; ++run) {
         const fs::path out = work / ("run" + std::to_string(run));
-        const double convert =
+        const Timing convert =
             TimedRun({converter, "--quiet", "--out", out.string(), movie.string()});
         std::vector<std::string> alone =
             EncoderFeedArguments(params, width, height, kFps, (out / "alone.mp4").string());
         alone[0] = encoder;
         std::replace(alone.begin(), alone.end(), std::string("pipe:3"), rawVideo.string());
         std::replace(alone.begin(), alone.end(), std::string("pipe:4"), rawSound.string());
-        const double encoderAlone = TimedRun(alone);
-        if (convert < 0 || encoderAlone < 0) {
+        const Timing encoderAlone = TimedRun(alone);
+        if (convert.wall < 0 || encoderAlone.wall < 0) {
             std::fprintf(stderr, "bench_convert: a run failed\n");
             fs::remove_all(work);
             return 1;
         }
-        convertTimes.push_back(convert);
-        encoderTimes.push_back(encoderAlone);
+        convertTimes.push_back(convert.wall);
+        encoderTimes.push_back(encoderAlone.wall);
+        convertCpu.push_back(convert.cpu);
+        encoderCpu.push_back(encoderAlone.cpu);
     }
     fs::remove_all(work);
 
@@ -146,7 +163,9 @@ int main(int argc, char** argv) {
     std::printf("convert_wall: %.3f s\n", convert);
     std::printf("convert_speed: %.1f x real time\n", seconds / convert);
     std::printf("encoder_alone_wall: %.3f s\n", alone);
-    std::printf("render_alone: %.3f s\n", renderSeconds);
+    std::printf("convert_cpu: %.3f s\n", Median(convertCpu));
+    std::printf("encoder_alone_cpu: %.3f s\n", Median(encoderCpu));
+    std::printf("render_alone_wall: %.3f s\n", renderSeconds);
     std::printf("convert_to_encoder_alone: %.2f ratio\n", convert / alone);
     return 0;
 }
