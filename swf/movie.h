@@ -9,7 +9,10 @@
 #include <variant>
 #include <vector>
 
+#include "swf/bitmap.h"
+#include "swf/button.h"
 #include "swf/geometry.h"
+#include "swf/morph_shape.h"
 #include "swf/shape.h"
 
 namespace marlin::swf {
@@ -69,9 +72,9 @@ struct SpriteDefinition {
     Timeline timeline;
 };
 
-// Characters the player knows. The second player issue adds bitmaps, morph
-// shapes, text and buttons as further alternatives.
-using Character = std::variant<ShapeDefinition, SpriteDefinition>;
+// Characters the player knows.
+using Character = std::variant<ShapeDefinition, SpriteDefinition, BitmapDefinition,
+                               MorphShapeDefinition, ButtonDefinition>;
 
 // A problem met while reading that did not stop the load.
 struct ParseIssue {

@@ -138,20 +138,8 @@ LineStyle ReadLineStyle(ByteReader& in, int shapeVersion) {
     return s;
 }
 
-ShapeDefinition ReadShape(ByteReader& in, int version, ModelBudget& budget) {
-    ShapeDefinition shape;
-    shape.version = version;
-    shape.id = in.U16();
-    shape.bounds = in.ReadRect();
-    if (version >= 4) {
-        shape.edgeBounds = in.ReadRect();
-        in.UB(5);
-        shape.usesFillWindingRule = in.UB(1) != 0;
-        shape.usesNonScalingStrokes = in.UB(1) != 0;
-        shape.usesScalingStrokes = in.UB(1) != 0;
-    }
-    shape.fills = ReadFillArray(in, version, budget);
-    shape.lines = ReadLineArray(in, version, budget);
+void ReadShapeRecords(ByteReader& in, int version, ModelBudget& budget,
+                      std::vector<ShapeRecord>& records) {
     in.Align();
     int fillBits = static_cast<int>(in.UB(4));
     int lineBits = static_cast<int>(in.UB(4));
@@ -212,8 +200,25 @@ ShapeDefinition ReadShape(ByteReader& in, int version, ModelBudget& budget) {
                 r.anchorDy = in.SB(bits);
             }
         }
-        shape.records.push_back(std::move(r));
+        records.push_back(std::move(r));
     }
+}
+
+ShapeDefinition ReadShape(ByteReader& in, int version, ModelBudget& budget) {
+    ShapeDefinition shape;
+    shape.version = version;
+    shape.id = in.U16();
+    shape.bounds = in.ReadRect();
+    if (version >= 4) {
+        shape.edgeBounds = in.ReadRect();
+        in.UB(5);
+        shape.usesFillWindingRule = in.UB(1) != 0;
+        shape.usesNonScalingStrokes = in.UB(1) != 0;
+        shape.usesScalingStrokes = in.UB(1) != 0;
+    }
+    shape.fills = ReadFillArray(in, version, budget);
+    shape.lines = ReadLineArray(in, version, budget);
+    ReadShapeRecords(in, version, budget, shape.records);
     return shape;
 }
 

@@ -7,8 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "swf/render/bitmap_cache.h"
 #include "swf/render/coverage_rasterizer.h"
+#include "swf/render/fill_accumulator.h"
 #include "swf/render/fill_paint.h"
+#include "swf/render/morph_cache.h"
 #include "swf/render/path_flattener.h"
 #include "swf/render/shape_geometry.h"
 #include "swf/render/span_painter.h"
@@ -34,6 +37,31 @@ struct CachedShape {
     ShapeGeometry geometry;
 };
 
+// How a shape's matrix stretches its strokes: the largest and smallest
+// scale of its linear part, and whether they differ enough (or the
+// matrix shears) for the pen to be shaped in the shape's own frame. Pens
+// that keep their width whatever the scale, and hairlines, stay round.
+struct PenFrame {
+    bool uneven = false;
+    double largest = 1, smallest = 1;
+};
+
+PenFrame UnevenPenFrame(const LineStyle& line, const Matrix& m) {
+    PenFrame f;
+    if (line.width == 0 || line.noHScale || line.noVScale) {
+        return f;
+    }
+    // Singular values of [a c; b d].
+    const double p = 0.5 * (m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d);
+    const double det = std::fabs(m.a * m.d - m.b * m.c);
+    const double root = std::sqrt(std::max(0.0, p * p - det * det));
+    f.largest = std::sqrt(p + root);
+    f.smallest = f.largest > 0 ? det / f.largest : 0;
+    f.uneven =
+        std::isfinite(f.largest) && f.smallest > 1e-9 && f.largest - f.smallest > 1e-3 * f.largest;
+    return f;
+}
+
 bool Usable(const Matrix& m) {
     const double det = m.a * m.d - m.b * m.c;
     return std::isfinite(det) && std::fabs(det) > 1e-12 && std::isfinite(m.tx) &&
@@ -45,6 +73,10 @@ bool Usable(const Matrix& m) {
 struct RendererCaches {
     std::unordered_map<std::uint16_t, CachedShape> shapes;
     GradientTables gradients;
+    BitmapCache bitmaps;
+    MorphCache morphs{gradients};
+    FillAccumulator fillGroup;             // a shape's fills scan converted together
+    std::vector<std::uint32_t> shadedRow;  // a row of fill colours for it
     StageSnapshot snapshot;
     // Scan conversion, kept between frames so drawing allocates nothing.
     CoverageRasterizer rasterizer;
@@ -124,8 +156,14 @@ class FrameDrawer {
                     int nesting);
     void DrawShape(const ShapeGeometry& geo, const Matrix& m, const ColorTransform& cx);
     void DrawLayer(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx);
+    void DrawFillGroup(std::span<const ShapeLayer> group, const Matrix& m,
+                       const ColorTransform& cx);
+    // `coverage` times the mask clip, when one applies.
+    const std::uint8_t* Clipped(int y, int x, int count, const std::uint8_t* coverage);
     bool ChoosePaint(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx,
                      SpanPainter& painter);
+    bool ChooseBitmap(const FillStyle& fill, const Matrix& m, const ColorTransform& cx,
+                      SpanPainter& painter);
     void AddFillEdges(const ShapeLayer& layer, const Matrix& m);
     // Paints the rows that `next` (a NextRow of a rasterizer or union) hands out.
     template <typename NextRow>
@@ -224,9 +262,79 @@ void FrameDrawer::DrawShape(const ShapeGeometry& geo, const Matrix& m, const Col
     if (!device.Intersects(visible_)) {
         return;
     }
-    for (const ShapeLayer& layer : geo.layers) {
-        DrawLayer(layer, m, cx);
+    // Fills that follow each other are scan converted together, so that
+    // where two meet along an edge their coverage adds up to the whole
+    // pixel instead of letting the background show through.
+    const std::vector<ShapeLayer>& layers = geo.layers;
+    for (std::size_t i = 0; i < layers.size();) {
+        std::size_t end = i + 1;
+        while (layers[i].kind == ShapeLayer::Kind::Fill && end < layers.size() &&
+               layers[end].kind == ShapeLayer::Kind::Fill) {
+            ++end;
+        }
+        if (end - i > 1) {
+            DrawFillGroup(std::span<const ShapeLayer>(layers.data() + i, end - i), m, cx);
+        } else {
+            DrawLayer(layers[i], m, cx);
+        }
+        i = end;
     }
+}
+
+void FrameDrawer::DrawFillGroup(std::span<const ShapeLayer> group, const Matrix& m,
+                                const ColorTransform& cx) {
+    Box box;
+    for (const ShapeLayer& layer : group) {
+        box.Add(TransformBox(m, layer.path.Bounds()));
+    }
+    const PixelBox pixels = VisiblePixels(box);
+    if (pixels.Empty()) {
+        return;
+    }
+    FillAccumulator& sum = caches_.fillGroup;
+    sum.Begin(pixels.x0, pixels.y0, pixels.x1, pixels.y1);
+    std::vector<std::uint32_t>& shaded = caches_.shadedRow;
+    if (shaded.size() < static_cast<std::size_t>(width_)) {
+        shaded.resize(static_cast<std::size_t>(width_));
+    }
+    CoverageRasterizer& raster = caches_.rasterizer;
+    for (const ShapeLayer& layer : group) {
+        SpanPainter painter;
+        if (!ChoosePaint(layer, m, cx, painter)) {
+            continue;
+        }
+        const PixelBox own = VisiblePixels(TransformBox(m, layer.path.Bounds()));
+        if (own.Empty()) {
+            continue;
+        }
+        raster.Begin(own.x0, own.y0, own.x1, own.y1);
+        AddFillEdges(layer, m);
+        const FillRule rule =
+            layer.fillRule == CAIRO_FILL_RULE_WINDING ? FillRule::NonZero : FillRule::EvenOdd;
+        int y = 0, x = 0, count = 0;
+        const std::uint8_t* coverage = nullptr;
+        while (raster.NextRow(rule, &y, &x, &count, &coverage)) {
+            coverage = Clipped(y, x, count, coverage);
+            painter.ShadeRow(y, x, count, coverage, shaded.data());
+            sum.Add(y, x, count, coverage, shaded.data());
+        }
+    }
+    cairo_surface_flush(target_);
+    sum.Composite(pixels_, stride_, opaque_);
+    cairo_surface_mark_dirty_rectangle(target_, pixels.x0, pixels.y0, pixels.x1 - pixels.x0,
+                                       pixels.y1 - pixels.y0);
+}
+
+const std::uint8_t* FrameDrawer::Clipped(int y, int x, int count, const std::uint8_t* coverage) {
+    if (!clipped_) {
+        return coverage;
+    }
+    const std::uint8_t* clip = caches_.clip.data() + static_cast<std::ptrdiff_t>(y) * width_ + x;
+    std::uint8_t* row = caches_.clippedRow.data();
+    for (int i = 0; i < count; ++i) {
+        row[i] = static_cast<std::uint8_t>((coverage[i] * clip[i] + 127) / 255);
+    }
+    return row;
 }
 
 bool FrameDrawer::ChoosePaint(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx,
@@ -254,8 +362,27 @@ bool FrameDrawer::ChoosePaint(const ShapeLayer& layer, const Matrix& m, const Co
             return true;
         }
         default:
-            return false;  // bitmap fills are not drawn yet
+            return ChooseBitmap(*fill, m, cx, painter);
     }
+}
+
+bool FrameDrawer::ChooseBitmap(const FillStyle& fill, const Matrix& m, const ColorTransform& cx,
+                               SpanPainter& painter) {
+    // A missing or damaged picture draws nothing; the rest of the frame
+    // still does.
+    const DecodedImage* image = caches_.bitmaps.Find(movie_, fill.bitmapId);
+    BitmapPaint paint;
+    if (image == nullptr || !Invert(Multiply(m, fill.bitmapMatrix), paint.deviceToBitmap)) {
+        return false;
+    }
+    paint.image = image;
+    paint.repeat =
+        fill.type == FillType::RepeatingBitmap || fill.type == FillType::NonSmoothedRepeatingBitmap;
+    paint.smooth = fill.type == FillType::RepeatingBitmap || fill.type == FillType::ClippedBitmap;
+    paint.tinted = !cx.IsIdentity();
+    paint.cx = cx;
+    painter.SetBitmap(paint);
+    return true;
 }
 
 void FrameDrawer::AddFillEdges(const ShapeLayer& layer, const Matrix& m) {
@@ -277,15 +404,7 @@ void FrameDrawer::PaintRows(NextRow next, const SpanPainter& painter, const Pixe
     int y = 0, x = 0, count = 0;
     const std::uint8_t* coverage = nullptr;
     while (next(&y, &x, &count, &coverage)) {
-        if (clipped_) {
-            const std::uint8_t* clip =
-                caches_.clip.data() + static_cast<std::ptrdiff_t>(y) * width_ + x;
-            std::uint8_t* row = caches_.clippedRow.data();
-            for (int i = 0; i < count; ++i) {
-                row[i] = static_cast<std::uint8_t>((coverage[i] * clip[i] + 127) / 255);
-            }
-            coverage = row;
-        }
+        coverage = Clipped(y, x, count, coverage);
         auto* pixels =
             reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
         painter.PaintRow(pixels, y, x, count, coverage, opaque_);
@@ -301,6 +420,10 @@ void FrameDrawer::DrawLayer(const ShapeLayer& layer, const Matrix& m, const Colo
     Box box = TransformBox(m, layer.path.Bounds());
     StrokeStyle stroke;
     double reach = 0;
+    // Under an uneven scale the pen is shaped in the shape's own frame
+    // (`pen` maps that frame to device pixels) and squeezed with it.
+    Matrix pen;
+    Matrix toPenFrame = m;
     if (layer.kind == ShapeLayer::Kind::Stroke) {
         const LineStyle& line = *layer.line;
         stroke.halfWidth = 0.5 * LineWidth(line, m);
@@ -309,8 +432,21 @@ void FrameDrawer::DrawLayer(const ShapeLayer& layer, const Matrix& m, const Colo
         stroke.endCap = line.endCap;
         stroke.miterLimit = std::max(1.0, line.miterLimit);
         stroke.tolerance = kRoundTolerance;
+        double deviceHalfWidth = stroke.halfWidth;
+        const PenFrame frame = UnevenPenFrame(line, m);
+        if (frame.uneven) {
+            pen = Matrix{m.a, m.b, m.c, m.d, 0, 0};
+            Matrix inverse;
+            Invert(pen, inverse);
+            toPenFrame = Multiply(inverse, m);
+            // At least a pixel across in the thinnest direction.
+            stroke.halfWidth = std::max(0.5 * line.width, 0.5 / frame.smallest);
+            stroke.tolerance = kRoundTolerance / frame.largest;
+            stroke.outlineToDevice = &pen;
+            deviceHalfWidth = stroke.halfWidth * frame.largest;
+        }
         // Square caps reach the corner of their square, miters their limit.
-        reach = stroke.halfWidth *
+        reach = deviceHalfWidth *
                     (line.join == JoinStyle::Miter ? std::max(stroke.miterLimit, 1.5) : 1.5) +
                 1.0;
         box.Grow(reach);
@@ -330,8 +466,10 @@ void FrameDrawer::DrawLayer(const ShapeLayer& layer, const Matrix& m, const Colo
                   painter, pixels);
         return;
     }
-    const std::span<const Polyline> lines =
-        caches_.flattener.Flatten(layer.path, m, kCurveTolerance);
+    const bool inPenFrame = stroke.outlineToDevice != nullptr;
+    const std::span<const Polyline> lines = caches_.flattener.Flatten(
+        layer.path, toPenFrame,
+        inPenFrame ? kCurveTolerance / UnevenPenFrame(*layer.line, m).largest : kCurveTolerance);
     if (lines.size() == 1) {
         caches_.stroker.Stroke(lines[0], stroke, raster);
         PaintRows(
@@ -350,7 +488,8 @@ void FrameDrawer::DrawLayer(const ShapeLayer& layer, const Matrix& m, const Colo
     for (const Polyline& line : lines) {
         Box own;
         for (const DevicePoint& p : line.points) {
-            own.Add(p.x, p.y);
+            own.Add(inPenFrame ? pen.a * p.x + pen.c * p.y : p.x,
+                    inPenFrame ? pen.b * p.x + pen.d * p.y : p.y);
         }
         own.Grow(reach);
         const PixelBox part = VisiblePixels(own);
@@ -443,8 +582,12 @@ void FrameDrawer::CollectMask(const DisplayObject& obj, const Matrix& parent, in
     if (ch == nullptr || nesting > kMaxNesting) {
         return;
     }
-    if (std::holds_alternative<ShapeDefinition>(*ch)) {
-        const ShapeGeometry* geo = caches_.Geometry(movie_, obj.characterId);
+    if (std::holds_alternative<ShapeDefinition>(*ch) ||
+        std::holds_alternative<MorphShapeDefinition>(*ch)) {
+        const ShapeGeometry* geo =
+            std::holds_alternative<ShapeDefinition>(*ch)
+                ? caches_.Geometry(movie_, obj.characterId)
+                : caches_.morphs.Geometry(movie_, obj.characterId, obj.ratio);
         if (geo == nullptr || !Usable(m)) {
             return;
         }
@@ -567,7 +710,13 @@ void FrameDrawer::DrawObject(const DisplayObject& obj, const Matrix& parent,
         if (const ShapeGeometry* geo = caches_.Geometry(movie_, obj.characterId)) {
             DrawShape(*geo, m, cx);
         }
-    } else if (std::holds_alternative<SpriteDefinition>(*ch) && obj.sprite) {
+    } else if (std::holds_alternative<MorphShapeDefinition>(*ch)) {
+        if (const ShapeGeometry* geo =
+                caches_.morphs.Geometry(movie_, obj.characterId, obj.ratio)) {
+            DrawShape(*geo, m, cx);
+        }
+    } else if (obj.sprite) {
+        // Sprites, and buttons showing the characters of their up state.
         DrawList(obj.sprite->displayList, m, cx, nesting + 1);
     }
 }
@@ -578,8 +727,10 @@ CairoRenderer::CairoRenderer() : caches_(std::make_unique<RendererCaches>()) {}
 CairoRenderer::~CairoRenderer() = default;
 
 void CairoRenderer::Reset() {
+    caches_->morphs.Clear();
     caches_->gradients.Clear();
     caches_->shapes.clear();
+    caches_->bitmaps.Clear();
     caches_->snapshot.Clear();
     caches_->clip.clear();
 }
