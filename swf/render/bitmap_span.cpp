@@ -38,6 +38,9 @@ int Index(int i, int size, bool repeat) {
 
 std::uint32_t TintPixel(std::uint32_t pixel, const ColorTransform& cx) {
     const std::uint32_t a = pixel >> 24;
+    if (a == 0) {
+        return 0;  // what the picture leaves out, no transform brings in
+    }
     auto straight = [a](std::uint32_t c) -> std::uint8_t {
         return a == 0 ? 0 : static_cast<std::uint8_t>(std::min<std::uint32_t>(255, c * 255 / a));
     };
