@@ -119,7 +119,8 @@ bool ApplyAlphaPlane(const std::vector<std::uint8_t>& zlibAlpha, DecodedImage& i
     }
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         const std::uint32_t p = image.pixels[i];
-        image.pixels[i] = StoredPremultiplied((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, alpha[i]);
+        image.pixels[i] =
+            StoredPremultiplied((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, alpha[i]);
     }
     return true;
 }

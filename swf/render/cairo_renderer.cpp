@@ -37,29 +37,43 @@ struct CachedShape {
     ShapeGeometry geometry;
 };
 
-// How a shape's matrix stretches its strokes: the largest and smallest
-// scale of its linear part, and whether they differ enough (or the
-// matrix shears) for the pen to be shaped in the shape's own frame. Pens
-// that keep their width whatever the scale, and hairlines, stay round.
-struct PenFrame {
-    bool uneven = false;
-    double largest = 1, smallest = 1;
+// The pen of a stroke under an uneven scale (or a shear): the shape's
+// matrix turns a round pen into an ellipse, whose half axes are kept at
+// half a pixel or more, so that no side of a line grows thinner than a
+// pixel. `toDevice` maps a frame in which that pen is the unit circle to
+// device pixels; the largest half axis bounds how far that frame's errors
+// grow. Pens that keep their width whatever the scale, hairlines, and
+// even scales keep the round device pen.
+struct EllipticPen {
+    bool used = false;
+    Matrix toDevice;
+    double largest = 1;  // device pixels per unit of the pen's frame, at most
 };
 
-PenFrame UnevenPenFrame(const LineStyle& line, const Matrix& m) {
-    PenFrame f;
+EllipticPen UnevenPen(const LineStyle& line, const Matrix& m) {
+    EllipticPen pen;
     if (line.width == 0 || line.noHScale || line.noVScale) {
-        return f;
+        return pen;
     }
-    // Singular values of [a c; b d].
+    // Singular values of the linear part [a c; b d] and the direction of
+    // the larger one.
     const double p = 0.5 * (m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d);
     const double det = std::fabs(m.a * m.d - m.b * m.c);
     const double root = std::sqrt(std::max(0.0, p * p - det * det));
-    f.largest = std::sqrt(p + root);
-    f.smallest = f.largest > 0 ? det / f.largest : 0;
-    f.uneven =
-        std::isfinite(f.largest) && f.smallest > 1e-9 && f.largest - f.smallest > 1e-3 * f.largest;
-    return f;
+    const double large = std::sqrt(p + root);
+    const double small = large > 0 ? det / large : 0;
+    if (!std::isfinite(large) || !(small > 1e-9) || large - small <= 1e-3 * large) {
+        return pen;
+    }
+    const double angle = 0.5 * std::atan2(2 * (m.a * m.b + m.c * m.d),
+                                          m.a * m.a + m.c * m.c - m.b * m.b - m.d * m.d);
+    const double half = 0.5 * line.width;
+    const double h1 = std::max(large * half, 0.5), h2 = std::max(small * half, 0.5);
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    pen.used = true;
+    pen.toDevice = Matrix{cs * h1, sn * h1, -sn * h2, cs * h2, 0, 0};
+    pen.largest = std::max(h1, h2);
+    return pen;
 }
 
 bool Usable(const Matrix& m) {
@@ -420,9 +434,9 @@ void FrameDrawer::DrawLayer(const ShapeLayer& layer, const Matrix& m, const Colo
     Box box = TransformBox(m, layer.path.Bounds());
     StrokeStyle stroke;
     double reach = 0;
-    // Under an uneven scale the pen is shaped in the shape's own frame
-    // (`pen` maps that frame to device pixels) and squeezed with it.
-    Matrix pen;
+    // Under an uneven scale the stroke is made in the frame of its
+    // elliptic pen and mapped to device pixels with it.
+    EllipticPen pen;
     Matrix toPenFrame = m;
     if (layer.kind == ShapeLayer::Kind::Stroke) {
         const LineStyle& line = *layer.line;
@@ -433,17 +447,14 @@ void FrameDrawer::DrawLayer(const ShapeLayer& layer, const Matrix& m, const Colo
         stroke.miterLimit = std::max(1.0, line.miterLimit);
         stroke.tolerance = kRoundTolerance;
         double deviceHalfWidth = stroke.halfWidth;
-        const PenFrame frame = UnevenPenFrame(line, m);
-        if (frame.uneven) {
-            pen = Matrix{m.a, m.b, m.c, m.d, 0, 0};
-            Matrix inverse;
-            Invert(pen, inverse);
+        pen = UnevenPen(line, m);
+        Matrix inverse;
+        if (pen.used && Invert(pen.toDevice, inverse)) {
             toPenFrame = Multiply(inverse, m);
-            // At least a pixel across in the thinnest direction.
-            stroke.halfWidth = std::max(0.5 * line.width, 0.5 / frame.smallest);
-            stroke.tolerance = kRoundTolerance / frame.largest;
-            stroke.outlineToDevice = &pen;
-            deviceHalfWidth = stroke.halfWidth * frame.largest;
+            stroke.halfWidth = 1;
+            stroke.tolerance = kRoundTolerance / pen.largest;
+            stroke.outlineToDevice = &pen.toDevice;
+            deviceHalfWidth = pen.largest;
         }
         // Square caps reach the corner of their square, miters their limit.
         reach = deviceHalfWidth *
@@ -468,8 +479,7 @@ void FrameDrawer::DrawLayer(const ShapeLayer& layer, const Matrix& m, const Colo
     }
     const bool inPenFrame = stroke.outlineToDevice != nullptr;
     const std::span<const Polyline> lines = caches_.flattener.Flatten(
-        layer.path, toPenFrame,
-        inPenFrame ? kCurveTolerance / UnevenPenFrame(*layer.line, m).largest : kCurveTolerance);
+        layer.path, toPenFrame, inPenFrame ? kCurveTolerance / pen.largest : kCurveTolerance);
     if (lines.size() == 1) {
         caches_.stroker.Stroke(lines[0], stroke, raster);
         PaintRows(
@@ -488,8 +498,9 @@ void FrameDrawer::DrawLayer(const ShapeLayer& layer, const Matrix& m, const Colo
     for (const Polyline& line : lines) {
         Box own;
         for (const DevicePoint& p : line.points) {
-            own.Add(inPenFrame ? pen.a * p.x + pen.c * p.y : p.x,
-                    inPenFrame ? pen.b * p.x + pen.d * p.y : p.y);
+            const Matrix& d = pen.toDevice;
+            own.Add(inPenFrame ? d.a * p.x + d.c * p.y : p.x,
+                    inPenFrame ? d.b * p.x + d.d * p.y : p.y);
         }
         own.Grow(reach);
         const PixelBox part = VisiblePixels(own);

@@ -22,21 +22,39 @@ RampStop ToStop(double offset, Rgba c) {
 }  // namespace
 
 std::vector<GradientStop> PlayableStops(const std::vector<GradientStop>& stops) {
-    // Ratios must rise: each is kept at least one above the one before, and
-    // stops pushed past the end are dropped. A gradient without stops is
-    // black.
+    // The ramp is drawn record after record: a record is reached only once
+    // the ramp has passed the ratio of the one before it. A record whose
+    // ratio does not rise above every earlier one is therefore never
+    // reached itself, but the ramp towards the next record that does
+    // starts from it: that segment enters where the ramp stands, at the
+    // colour it has there, a step when ratios repeat. A gradient without
+    // stops is black.
     if (stops.empty()) {
         return {GradientStop{0, Rgba{0, 0, 0, 255}}};
     }
-    std::vector<GradientStop> out;
-    int previous = -1;
-    for (const GradientStop& s : stops) {
-        const int ratio = std::max<int>(s.ratio, previous + 1);
-        if (ratio > 255) {
-            break;
+    std::vector<GradientStop> out{stops.front()};
+    int reached = stops.front().ratio;
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        const GradientStop& s = stops[i];
+        if (s.ratio <= reached) {
+            continue;
         }
-        out.push_back(GradientStop{static_cast<std::uint8_t>(ratio), s.color});
-        previous = ratio;
+        const GradientStop& before = stops[i - 1];
+        if (before.ratio < reached || out.back().ratio != before.ratio ||
+            !(out.back().color == before.color)) {
+            // The segment from a record that was passed over, cut where
+            // the ramp stands.
+            const double t = static_cast<double>(reached - before.ratio) / (s.ratio - before.ratio);
+            auto mix = [t](std::uint8_t a, std::uint8_t b) {
+                return static_cast<std::uint8_t>(std::lround(a + (b - a) * t));
+            };
+            out.push_back(
+                GradientStop{static_cast<std::uint8_t>(reached),
+                             Rgba{mix(before.color.r, s.color.r), mix(before.color.g, s.color.g),
+                                  mix(before.color.b, s.color.b), mix(before.color.a, s.color.a)}});
+        }
+        out.push_back(s);
+        reached = s.ratio;
     }
     return out;
 }

@@ -1,11 +1,10 @@
 #include <algorithm>
 
 #include "swf/writer/bit_writer.h"
+#include "swf/writer/shape_encoding.h"
 #include "swf/writer/swf_writer.h"
 
 namespace marlin::swf::writer {
-
-namespace {
 
 void WriteColor(BitWriter& w, Rgba c, int version) {
     if (version >= 3) {
@@ -81,6 +80,8 @@ void WriteCount(BitWriter& w, std::size_t count, bool extendable) {
     }
 }
 
+namespace {
+
 // Writes both arrays and the bit widths that follow; returns the widths.
 std::pair<int, int> WriteStyles(BitWriter& w, const std::vector<FillStyle>& fills,
                                 const std::vector<LineStyle>& lines, int version) {
@@ -109,33 +110,9 @@ int EdgeBits(std::initializer_list<std::int32_t> values) {
 
 }  // namespace
 
-int ShapeTagCode(int version) {
-    switch (version) {
-        case 1:
-            return 2;
-        case 2:
-            return 22;
-        case 3:
-            return 32;
-        default:
-            return 83;
-    }
-}
-
-std::vector<std::uint8_t> EncodeShape(const ShapeDefinition& shape) {
-    const int version = std::clamp(shape.version, 1, 4);
-    BitWriter w;
-    w.U16(shape.id);
-    w.WriteRect(shape.bounds);
-    if (version >= 4) {
-        w.WriteRect(shape.edgeBounds);
-        w.UB(5, 0);
-        w.UB(1, shape.usesFillWindingRule);
-        w.UB(1, shape.usesNonScalingStrokes);
-        w.UB(1, shape.usesScalingStrokes);
-    }
-    auto [fillBits, lineBits] = WriteStyles(w, shape.fills, shape.lines, version);
-    for (const ShapeRecord& r : shape.records) {
+void WriteShapeRecords(BitWriter& w, const std::vector<ShapeRecord>& records, int fillBits,
+                       int lineBits, int version) {
+    for (const ShapeRecord& r : records) {
         switch (r.kind) {
             case ShapeRecord::Kind::StyleChange: {
                 w.UB(1, 0);
@@ -197,6 +174,35 @@ std::vector<std::uint8_t> EncodeShape(const ShapeDefinition& shape) {
             }
         }
     }
+}
+
+int ShapeTagCode(int version) {
+    switch (version) {
+        case 1:
+            return 2;
+        case 2:
+            return 22;
+        case 3:
+            return 32;
+        default:
+            return 83;
+    }
+}
+
+std::vector<std::uint8_t> EncodeShape(const ShapeDefinition& shape) {
+    const int version = std::clamp(shape.version, 1, 4);
+    BitWriter w;
+    w.U16(shape.id);
+    w.WriteRect(shape.bounds);
+    if (version >= 4) {
+        w.WriteRect(shape.edgeBounds);
+        w.UB(5, 0);
+        w.UB(1, shape.usesFillWindingRule);
+        w.UB(1, shape.usesNonScalingStrokes);
+        w.UB(1, shape.usesScalingStrokes);
+    }
+    auto [fillBits, lineBits] = WriteStyles(w, shape.fills, shape.lines, version);
+    WriteShapeRecords(w, shape.records, fillBits, lineBits, version);
     w.UB(6, 0);  // end of shape
     w.Align();
     return w.Take();

@@ -99,15 +99,16 @@ TEST(RenderProbe, GradientSpreadBeyondTheSquare) {
 }
 
 TEST(RenderProbe, GradientStopsThatDoNotRiseOrAreMissing) {
-    // Ratios are made to rise (each at least one above the one before,
-    // stops past the end dropped); a gradient without stops is black.
+    // A stop whose ratio does not rise above the ones before it is never
+    // reached (the ramp keeps the colour it has); a gradient without stops
+    // is black.
     struct Case {
         const char* name;
         std::vector<GradientStop> stops;
         Rgba left, right;  // pixels 25 and 75 of a gradient across the stage
     };
     const Case cases[] = {
-        {"falling ratio", {{127, kRed}, {0, kGreen}}, kRed, kGreen},
+        {"falling ratio", {{127, kRed}, {0, kGreen}}, kRed, kRed},
         {"pushed past the end", {{254, kRed}, {0, kBlue}, {0, kGreen}}, kRed, kRed},
         {"no stops", {}, kBlack, kBlack},
     };
