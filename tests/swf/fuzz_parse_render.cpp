@@ -1,12 +1,24 @@
 // Fuzzes the whole parser, the timeline and one frame of drawing: any bytes
-// must load or fail cleanly, step and draw without a fault.
+// must load or fail cleanly, step and draw without a fault. Every bitmap of
+// the movie is decoded as well, drawn or not, so the image decoders see
+// whatever the mutations make of the pictures.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "swf/image/bitmap_decoder.h"
+#include "swf/parser.h"
 #include "swf/player.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const marlin::swf::ParseOutcome parsed = marlin::swf::ParseMovie(data, size);
+    if (parsed.movie) {
+        for (const auto& [id, character] : parsed.movie->dictionary) {
+            if (const auto* bitmap = std::get_if<marlin::swf::BitmapDefinition>(character.get())) {
+                marlin::swf::DecodeBitmap(*bitmap);
+            }
+        }
+    }
     marlin::swf::Player player;
     if (!player.LoadFromMemory(data, size).ok()) {
         return 0;
