@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "swf/render/bitmap_cache.h"
+#include "swf/render/blend_modes.h"
 #include "swf/render/coverage_rasterizer.h"
 #include "swf/render/fill_accumulator.h"
 #include "swf/render/fill_paint.h"
@@ -25,6 +26,9 @@ namespace {
 // Sprites inside sprites are drawn recursively; a display list deeper than
 // this is not drawn further (it cannot come from a sane movie).
 constexpr int kMaxNesting = 64;
+// Blended objects inside blended objects each take a layer the size of the
+// picture; deeper ones are drawn as if they were normal.
+constexpr std::size_t kMaxLayers = 8;
 
 // Largest distance, in pixels, between a curve and the chords drawn for it.
 constexpr double kCurveTolerance = 0.25;
@@ -89,7 +93,10 @@ struct RendererCaches {
     GradientTables gradients;
     BitmapCache bitmaps;
     MorphCache morphs{gradients};
-    FillAccumulator fillGroup;             // a shape's fills scan converted together
+    FillAccumulator fillGroup;  // a shape's fills scan converted together
+    // Offscreen pictures of blended objects, one per level of nesting,
+    // the target's size, made on first need and kept.
+    std::vector<std::vector<std::uint32_t>> layers;
     std::vector<std::uint32_t> shadedRow;  // a row of fill colours for it
     StageSnapshot snapshot;
     // Scan conversion, kept between frames so drawing allocates nothing.
@@ -168,6 +175,12 @@ class FrameDrawer {
 
     void DrawObject(const DisplayObject& obj, const Matrix& parent, const ColorTransform& parentCx,
                     int nesting);
+    void DrawContent(const DisplayObject& obj, const Matrix& parent, const ColorTransform& parentCx,
+                     int nesting);
+    // Draws the object into a layer of its own, then blends the layer onto
+    // what is drawn so far.
+    void DrawInLayer(const DisplayObject& obj, const Matrix& parent, const ColorTransform& parentCx,
+                     int nesting, BlendMode mode);
     void DrawShape(const ShapeGeometry& geo, const Matrix& m, const ColorTransform& cx);
     void DrawLayer(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx);
     void DrawFillGroup(std::span<const ShapeLayer> group, const Matrix& m,
@@ -198,8 +211,9 @@ class FrameDrawer {
     const Movie& movie_;
     RendererCaches& caches_;
     double stageScale_;
-    Box visible_;           // device pixels that can still change
-    bool clipped_ = false;  // caches_.clip applies
+    Box visible_;                 // device pixels that can still change
+    bool clipped_ = false;        // caches_.clip applies
+    std::size_t layerDepth_ = 0;  // layers being drawn into
 };
 
 FrameDrawer::FrameDrawer(cairo_surface_t* target, const Movie& movie, RendererCaches& caches,
@@ -710,6 +724,60 @@ void FrameDrawer::DrawStage(const DisplayList& list, const Matrix& m, std::size_
 
 void FrameDrawer::DrawObject(const DisplayObject& obj, const Matrix& parent,
                              const ColorTransform& parentCx, int nesting) {
+    const BlendMode mode = BlendModeFrom(obj.blendMode);
+    if (NeedsLayer(mode) && layerDepth_ < kMaxLayers) {
+        DrawInLayer(obj, parent, parentCx, nesting, mode);
+        return;
+    }
+    DrawContent(obj, parent, parentCx, nesting);
+}
+
+void FrameDrawer::DrawInLayer(const DisplayObject& obj, const Matrix& parent,
+                              const ColorTransform& parentCx, int nesting, BlendMode mode) {
+    if (ActsOnLayerAlpha(mode) && layerDepth_ == 0) {
+        return;  // the stage itself has no alpha to change
+    }
+    const PixelBox box = VisiblePixels(visible_);
+    if (box.Empty()) {
+        return;
+    }
+    if (caches_.layers.size() <= layerDepth_) {
+        caches_.layers.resize(layerDepth_ + 1);
+    }
+    std::vector<std::uint32_t>& layer = caches_.layers[layerDepth_];
+    const std::size_t w = static_cast<std::size_t>(width_);
+    layer.resize(w * static_cast<std::size_t>(height_));
+    const auto span = static_cast<std::size_t>(box.x1 - box.x0);
+    for (int y = box.y0; y < box.y1; ++y) {
+        std::fill_n(layer.data() + static_cast<std::size_t>(y) * w + box.x0, span, 0u);
+    }
+    std::uint8_t* const pixels = pixels_;
+    const int stride = stride_;
+    const bool opaque = opaque_;
+    pixels_ = reinterpret_cast<std::uint8_t*>(layer.data());
+    stride_ = width_ * 4;
+    opaque_ = false;
+    ++layerDepth_;
+    DrawContent(obj, parent, parentCx, nesting);
+    --layerDepth_;
+    pixels_ = pixels;
+    stride_ = stride;
+    opaque_ = opaque;
+    // Layers of objects inside may have grown the list of layers: look
+    // this one up again.
+    const std::uint32_t* picture = caches_.layers[layerDepth_].data();
+    cairo_surface_flush(target_);
+    for (int y = box.y0; y < box.y1; ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
+        BlendRow(mode, picture + static_cast<std::size_t>(y) * w + box.x0, row + box.x0,
+                 box.x1 - box.x0, opaque_);
+    }
+    cairo_surface_mark_dirty_rectangle(target_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+void FrameDrawer::DrawContent(const DisplayObject& obj, const Matrix& parent,
+                              const ColorTransform& parentCx, int nesting) {
     const Matrix m = Multiply(parent, obj.matrix);
     const ColorTransform cx =
         obj.colorTransform.IsIdentity() ? parentCx : Multiply(parentCx, obj.colorTransform);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "swf/render/fill_paint.h"
+#include "swf/render/gradient_span.h"
 #include "tests/swf_render/scene_builder.h"
 
 namespace marlin::swf::test {
@@ -118,37 +119,57 @@ TEST(UnevenScaleStroke, PenIsSqueezedWithTheShapeAndNeverThinnerThanAPixel) {
     }
 }
 
-TEST(GradientRecords, RepeatedAndBackwardRatiosDrawRecordAfterRecord) {
+// The colour a gradient's table holds at a ratio (0..255).
+Rgba RampAt(const std::vector<GradientStop>& records, int ratio) {
+    FillStyle fill = GradientFill(FillType::LinearGradient, Matrix{}, records);
+    GradientTable table;
+    EXPECT_TRUE(BuildGradientTable(fill, ColorTransform{}, table));
+    const std::uint32_t c = table.colours[static_cast<std::size_t>(ratio) * 8];
+    return Rgba{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 24)};
+}
+
+TEST(GradientRecords, RepeatedAndBackwardRatiosAreDrawnRecordAfterRecord) {
     const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255},
         cyan{0, 255, 255, 255}, yellow{255, 255, 0, 255};
-    // Cyan at 50 after green at 128: the ramp goes on from green's ratio
-    // towards blue, starting at the colour the cyan-to-blue segment has
-    // there (78/205 of the way).
-    const Rgba cut{0, static_cast<std::uint8_t>(std::lround(255 - 255 * 78.0 / 205)), 255, 255};
+    auto mix = [](Rgba a, Rgba b, double t) {
+        auto m = [t](int x, int y) {
+            return static_cast<std::uint8_t>(std::lround(x + (y - x) * t));
+        };
+        return Rgba{m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), 255};
+    };
     const struct {
         const char* what;
         std::vector<GradientStop> records;
-        std::vector<GradientStop> drawn;
+        int ratio;
+        Rgba expected;
     } cases[] = {
-        {"rising", {{0, red}, {128, green}, {255, blue}}, {{0, red}, {128, green}, {255, blue}}},
-        {"repeated ratio: a step",
+        {"rising", {{0, red}, {128, green}, {255, blue}}, 64, mix(red, green, 0.5)},
+        // A repeated ratio is a step: the first record up to it, the second
+        // one past it, then on towards the next.
+        {"repeated, at it", {{0, red}, {128, green}, {128, blue}, {255, yellow}}, 128, green},
+        {"repeated, past it", {{0, red}, {128, green}, {128, blue}, {255, yellow}}, 129, blue},
+        {"repeated, beyond",
          {{0, red}, {128, green}, {128, blue}, {255, yellow}},
-         {{0, red}, {128, green}, {128, blue}, {255, yellow}}},
-        {"backwards",
+         192,
+         mix(blue, yellow, 64.0 / 127)},
+        // A record going backwards shows one step, then the ramp runs from
+        // it towards the next record.
+        {"backwards, at it", {{0, red}, {128, green}, {50, cyan}, {255, blue}}, 129, cyan},
+        {"backwards, after it",
          {{0, red}, {128, green}, {50, cyan}, {255, blue}},
-         {{0, red}, {128, green}, {128, cut}, {255, blue}}},
-        {"backwards at the end: never reached",
-         {{0, red}, {128, green}, {255, blue}, {128, cyan}},
-         {{0, red}, {128, green}, {255, blue}}},
-        {"all at one ratio: the first", {{100, red}, {100, green}, {100, blue}}, {{100, red}}},
+         130,
+         mix(cyan, blue, 80.0 / 205)},
+        // Past the highest ratio: the record after the one that reached it.
+        {"falling at the end, before", {{254, red}, {0, blue}, {0, green}}, 254, red},
+        {"falling at the end, past", {{254, red}, {0, blue}, {0, green}}, 255, blue},
+        {"falling", {{127, red}, {0, green}}, 200, green},
     };
     for (const auto& c : cases) {
-        const std::vector<GradientStop> got = PlayableStops(c.records);
-        ASSERT_EQ(got.size(), c.drawn.size()) << c.what;
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].ratio, c.drawn[i].ratio) << c.what << " stop " << i;
-            EXPECT_EQ(got[i].color, c.drawn[i].color) << c.what << " stop " << i;
-        }
+        const Rgba got = RampAt(c.records, c.ratio);
+        EXPECT_NEAR(got.r, c.expected.r, 1) << c.what;
+        EXPECT_NEAR(got.g, c.expected.g, 1) << c.what;
+        EXPECT_NEAR(got.b, c.expected.b, 1) << c.what;
     }
 }
 

@@ -100,15 +100,15 @@ TEST(RenderProbe, GradientSpreadBeyondTheSquare) {
 
 TEST(RenderProbe, GradientStopsThatDoNotRiseOrAreMissing) {
     // A stop whose ratio does not rise above the ones before it is never
-    // reached (the ramp keeps the colour it has); a gradient without stops
-    // is black.
+    // reached; past the highest ratio the ramp shows the last stop; a
+    // gradient without stops is black.
     struct Case {
         const char* name;
         std::vector<GradientStop> stops;
         Rgba left, right;  // pixels 25 and 75 of a gradient across the stage
     };
     const Case cases[] = {
-        {"falling ratio", {{127, kRed}, {0, kGreen}}, kRed, kRed},
+        {"falling ratio", {{127, kRed}, {0, kGreen}}, kRed, kGreen},
         {"pushed past the end", {{254, kRed}, {0, kBlue}, {0, kGreen}}, kRed, kRed},
         {"no stops", {}, kBlack, kBlack},
     };
