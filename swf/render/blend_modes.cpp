@@ -74,11 +74,14 @@ std::uint32_t BlendPixel(BlendMode mode, std::uint32_t src, std::uint32_t dst) {
             return out;
         }
         case BlendMode::Invert: {
-            std::uint32_t out = static_cast<std::uint32_t>(da) << 24;
+            // The object's alpha turns what lies under it into its
+            // opposite; where nothing lies under it, that is white.
+            std::uint32_t out = static_cast<std::uint32_t>(std::min(255, sa + da - Div255(sa * da)))
+                                << 24;
             for (int shift = 0; shift < 24; shift += 8) {
                 const int d = Channel(dst, shift);
                 out |= static_cast<std::uint32_t>(
-                           std::clamp(Div255(d * (255 - sa) + sa * (da - d)), 0, 255))
+                           std::clamp(Div255(d * (255 - sa) + sa * (255 - d)), 0, 255))
                        << shift;
             }
             return out;
