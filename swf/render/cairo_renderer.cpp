@@ -175,11 +175,12 @@ class FrameDrawer {
 
     void DrawObject(const DisplayObject& obj, const Matrix& parent, const ColorTransform& parentCx,
                     int nesting);
-    void DrawContent(const DisplayObject& obj, const Matrix& parent, const ColorTransform& parentCx,
+    // The object's character under its full matrix and colour transform.
+    void DrawContent(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx,
                      int nesting);
     // Draws the object into a layer of its own, then blends the layer onto
     // what is drawn so far.
-    void DrawInLayer(const DisplayObject& obj, const Matrix& parent, const ColorTransform& parentCx,
+    void DrawInLayer(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx,
                      int nesting, BlendMode mode);
     void DrawShape(const ShapeGeometry& geo, const Matrix& m, const ColorTransform& cx);
     void DrawLayer(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx);
@@ -724,16 +725,19 @@ void FrameDrawer::DrawStage(const DisplayList& list, const Matrix& m, std::size_
 
 void FrameDrawer::DrawObject(const DisplayObject& obj, const Matrix& parent,
                              const ColorTransform& parentCx, int nesting) {
+    const Matrix m = Multiply(parent, obj.matrix);
+    const ColorTransform cx =
+        obj.colorTransform.IsIdentity() ? parentCx : Multiply(parentCx, obj.colorTransform);
     const BlendMode mode = BlendModeFrom(obj.blendMode);
     if (NeedsLayer(mode) && layerDepth_ < kMaxLayers) {
-        DrawInLayer(obj, parent, parentCx, nesting, mode);
+        DrawInLayer(obj, m, cx, nesting, mode);
         return;
     }
-    DrawContent(obj, parent, parentCx, nesting);
+    DrawContent(obj, m, cx, nesting);
 }
 
-void FrameDrawer::DrawInLayer(const DisplayObject& obj, const Matrix& parent,
-                              const ColorTransform& parentCx, int nesting, BlendMode mode) {
+void FrameDrawer::DrawInLayer(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx,
+                              int nesting, BlendMode mode) {
     if (ActsOnLayerAlpha(mode) && layerDepth_ == 0) {
         return;  // the stage itself has no alpha to change
     }
@@ -758,16 +762,25 @@ void FrameDrawer::DrawInLayer(const DisplayObject& obj, const Matrix& parent,
     stride_ = width_ * 4;
     opaque_ = false;
     ++layerDepth_;
-    DrawContent(obj, parent, parentCx, nesting);
+    // The colour transform tints the layer's picture as a whole, so that
+    // parts of the object lying on each other are not made see-through
+    // one by one.
+    DrawContent(obj, m, ColorTransform{}, nesting);
     --layerDepth_;
     pixels_ = pixels;
     stride_ = stride;
     opaque_ = opaque;
     // Layers of objects inside may have grown the list of layers: look
     // this one up again.
-    const std::uint32_t* picture = caches_.layers[layerDepth_].data();
+    std::uint32_t* picture = caches_.layers[layerDepth_].data();
     cairo_surface_flush(target_);
     for (int y = box.y0; y < box.y1; ++y) {
+        if (!cx.IsIdentity()) {
+            std::uint32_t* row = picture + static_cast<std::size_t>(y) * w + box.x0;
+            for (std::size_t i = 0; i < span; ++i) {
+                row[i] = TintPixel(row[i], cx);
+            }
+        }
         auto* row =
             reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
         BlendRow(mode, picture + static_cast<std::size_t>(y) * w + box.x0, row + box.x0,
@@ -776,11 +789,8 @@ void FrameDrawer::DrawInLayer(const DisplayObject& obj, const Matrix& parent,
     cairo_surface_mark_dirty_rectangle(target_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
-void FrameDrawer::DrawContent(const DisplayObject& obj, const Matrix& parent,
-                              const ColorTransform& parentCx, int nesting) {
-    const Matrix m = Multiply(parent, obj.matrix);
-    const ColorTransform cx =
-        obj.colorTransform.IsIdentity() ? parentCx : Multiply(parentCx, obj.colorTransform);
+void FrameDrawer::DrawContent(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx,
+                              int nesting) {
     const Character* ch = movie_.Find(obj.characterId);
     if (ch == nullptr) {
         return;

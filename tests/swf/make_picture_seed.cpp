@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     std::uint16_t depth = 1;
     int x = 0;
     for (const std::uint16_t id : bitmaps) {
-        movie.Place(BitmapRect(movie, id, x, depth % 2 == 0), depth++);
+        const bool repeat = depth % 2 == 0;
+        movie.Place(BitmapRect(movie, id, x, repeat), depth++);
         x += 180;
     }
     MorphShapeDefinition morph;
