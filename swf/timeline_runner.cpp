@@ -48,6 +48,9 @@ void CopyPlacedFields(const PlaceObject& p, DisplayObject& o) {
     if (p.hasBlendMode) {
         o.blendMode = p.blendMode;
     }
+    if (p.hasFilters) {
+        o.filters = ReadFilterList(p.filterBytes);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "swf/render/coverage_rasterizer.h"
 #include "swf/render/fill_accumulator.h"
 #include "swf/render/fill_paint.h"
+#include "swf/render/filter_effects.h"
 #include "swf/render/morph_cache.h"
 #include "swf/render/path_flattener.h"
 #include "swf/render/shape_geometry.h"
@@ -729,7 +730,8 @@ void FrameDrawer::DrawObject(const DisplayObject& obj, const Matrix& parent,
     const ColorTransform cx =
         obj.colorTransform.IsIdentity() ? parentCx : Multiply(parentCx, obj.colorTransform);
     const BlendMode mode = BlendModeFrom(obj.blendMode);
-    if (NeedsLayer(mode) && layerDepth_ < kMaxLayers) {
+    const bool filtered = obj.filters && !obj.filters->empty();
+    if ((NeedsLayer(mode) || filtered) && layerDepth_ < kMaxLayers) {
         DrawInLayer(obj, m, cx, nesting, mode);
         return;
     }
@@ -773,6 +775,9 @@ void FrameDrawer::DrawInLayer(const DisplayObject& obj, const Matrix& m, const C
     // Layers of objects inside may have grown the list of layers: look
     // this one up again.
     std::uint32_t* picture = caches_.layers[layerDepth_].data();
+    if (obj.filters) {
+        ApplyFilters(*obj.filters, FilterRegion{picture, width_, box.x0, box.y0, box.x1, box.y1});
+    }
     cairo_surface_flush(target_);
     for (int y = box.y0; y < box.y1; ++y) {
         if (!cx.IsIdentity()) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/filters.h"
 #include "swf/geometry.h"
 #include "swf/movie.h"
 #include "swf/shape.h"
@@ -180,6 +181,8 @@ class MovieWriter : public TimelineWriter {
 // The body of a DefineShape tag (code from the shape's version).
 std::vector<std::uint8_t> EncodeShape(const ShapeDefinition& shape);
 std::vector<std::uint8_t> EncodeMorphShape(const MorphShapeDefinition& morph);
+// A PlaceObject3 filter list, its count byte first.
+std::vector<std::uint8_t> EncodeFilterList(const FilterList& filters);
 int ShapeTagCode(int version);
 
 }  // namespace marlin::swf::writer
