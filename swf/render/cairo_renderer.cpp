@@ -183,6 +183,10 @@ class FrameDrawer {
     // what is drawn so far.
     void DrawInLayer(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx,
                      int nesting, BlendMode mode);
+    // Device pixels the object's drawing can touch, its filters included.
+    Box DeviceBounds(const DisplayObject& obj, const Matrix& m, int nesting);
+    // How far, in pixels, a filter list spreads a picture.
+    static double FilterReach(const FilterList* filters);
     void DrawShape(const ShapeGeometry& geo, const Matrix& m, const ColorTransform& cx);
     void DrawLayer(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx);
     void DrawFillGroup(std::span<const ShapeLayer> group, const Matrix& m,
@@ -743,7 +747,15 @@ void FrameDrawer::DrawInLayer(const DisplayObject& obj, const Matrix& m, const C
     if (ActsOnLayerAlpha(mode) && layerDepth_ == 0) {
         return;  // the stage itself has no alpha to change
     }
-    const PixelBox box = VisiblePixels(visible_);
+    // The layer covers what the object can reach: its bounds, grown by
+    // how far its filters spread it. Alpha takes away what lies outside
+    // the object as well, so it works on all that is visible.
+    Box reach = visible_;
+    if (mode != BlendMode::Alpha) {
+        reach = DeviceBounds(obj, m, nesting);
+        reach.Grow(FilterReach(obj.filters.get()) + 1);
+    }
+    const PixelBox box = VisiblePixels(reach);
     if (box.Empty()) {
         return;
     }
@@ -792,6 +804,54 @@ void FrameDrawer::DrawInLayer(const DisplayObject& obj, const Matrix& m, const C
                  box.x1 - box.x0, opaque_);
     }
     cairo_surface_mark_dirty_rectangle(target_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+Box FrameDrawer::DeviceBounds(const DisplayObject& obj, const Matrix& m, int nesting) {
+    Box out;
+    const Character* ch = movie_.Find(obj.characterId);
+    if (ch == nullptr || nesting > kMaxNesting) {
+        return out;
+    }
+    const ShapeGeometry* geo = nullptr;
+    if (std::holds_alternative<ShapeDefinition>(*ch)) {
+        geo = caches_.Geometry(movie_, obj.characterId);
+    } else if (std::holds_alternative<MorphShapeDefinition>(*ch)) {
+        geo = caches_.morphs.Geometry(movie_, obj.characterId, obj.ratio);
+    }
+    if (geo != nullptr) {
+        out = TransformBox(m, geo->bounds);
+        const double strokeScale =
+            std::max({std::hypot(m.a, m.b), std::hypot(m.c, m.d), stageScale_ / 20.0});
+        out.Grow(0.5 * geo->widestLine * strokeScale + 2.0);
+        return out;
+    }
+    if (obj.sprite) {
+        for (const auto& [depth, child] : obj.sprite->displayList) {
+            if (child.clipDepth == 0) {
+                Box inner = DeviceBounds(child, Multiply(m, child.matrix), nesting + 1);
+                inner.Grow(FilterReach(child.filters.get()));
+                out.Add(inner);
+            }
+        }
+    }
+    return out;
+}
+
+double FrameDrawer::FilterReach(const FilterList* filters) {
+    double reach = 0;
+    if (filters == nullptr) {
+        return reach;
+    }
+    for (const Filter& f : *filters) {
+        const double passes = std::clamp(f.passes, 1, 15);
+        const double blur = 0.5 * std::max(std::min(f.blurX, 255.0), std::min(f.blurY, 255.0));
+        const double distance =
+            std::isfinite(f.distance) ? std::min(std::fabs(f.distance), 1000.0) : 0.0;
+        const double kernel =
+            f.kind == Filter::Kind::Convolution ? 0.5 * std::max(f.matrixX, f.matrixY) : 0.0;
+        reach += (std::isfinite(blur) ? blur + 1 : 0) * passes + distance + kernel;
+    }
+    return reach;
 }
 
 void FrameDrawer::DrawContent(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx,
