@@ -94,6 +94,39 @@ int main(int argc, char** argv) {
         button.records[0].characterId = BitmapRect(movie, bitmaps[1], 0, true);
         movie.Place(movie.DefineButton(button), depth++);
     }
+    // A sprite drawn as a layer, holding a multiplied shape with every
+    // kind of filter.
+    writer::TimelineWriter inside;
+    PlaceObject filtered;
+    filtered.version = 3;
+    filtered.depth = 1;
+    filtered.hasCharacter = true;
+    filtered.characterId = BitmapRect(movie, bitmaps[2], 0, false);
+    filtered.hasBlendMode = true;
+    filtered.blendMode = 3;
+    FilterList filters(8);
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        filters[i].kind = static_cast<Filter::Kind>(i);
+        filters[i].blurX = filters[i].blurY = 3;
+        filters[i].distance = 2;
+        filters[i].color = Rgba{0, 0, 0, 128};
+        filters[i].gradient = {{0, Rgba{255, 0, 0, 0}}, {255, Rgba{0, 0, 255, 255}}};
+        filters[i].matrixX = filters[i].matrixY = 3;
+        filters[i].matrix = std::vector<float>(9, 1.0f / 9);
+        filters[i].colorMatrix = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
+    }
+    filtered.hasFilters = true;
+    filtered.filterBytes = writer::EncodeFilterList(filters);
+    inside.Add(filtered);
+    inside.ShowFrame();
+    PlaceObject layer;
+    layer.version = 3;
+    layer.depth = depth++;
+    layer.hasCharacter = true;
+    layer.characterId = movie.DefineSprite(inside);
+    layer.hasBlendMode = true;
+    layer.blendMode = 2;
+    movie.Add(layer);
     movie.ShowFrame();
     return movie.WriteFile(argv[1]) ? 0 : 1;
 }

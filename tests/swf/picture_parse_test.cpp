@@ -2,6 +2,7 @@
 // in the model, and that damaged ones stay within their tags.
 #include <gtest/gtest.h>
 
+#include "swf/filters.h"
 #include "swf/parser.h"
 #include "swf/writer/swf_writer.h"
 
@@ -124,6 +125,80 @@ TEST(PictureParse, MorphShapeKeepsBothEndsAndButtonsTheirRecords) {
     EXPECT_EQ(b->records[0].depth, 3);
     EXPECT_DOUBLE_EQ(b->records[0].matrix.tx, 40);
     EXPECT_EQ(b->records[0].colorTransform.gAdd, -20);  // from DefineButtonCxform
+}
+
+TEST(PictureParse, FilterListsReadBackAsWritten) {
+    FilterList written(8);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        Filter& f = written[i];
+        f.kind = static_cast<Filter::Kind>(i);
+        f.color = Rgba{1, 2, 3, 4};
+        f.highlight = Rgba{5, 6, 7, 8};
+        f.blurX = 2.5 + static_cast<double>(i);
+        f.blurY = 1.25;
+        f.angle = 0.75;
+        f.distance = 4;
+        f.strength = 1.5;
+        f.inner = true;
+        f.knockout = i % 2 == 0;
+        f.passes = 3;
+        f.gradient = {{0, Rgba{9, 9, 9, 9}}, {200, Rgba{10, 10, 10, 10}}};
+        f.matrixX = 2;
+        f.matrixY = 1;
+        f.matrix = {0.5f, -1.0f};
+        f.divisor = 3;
+        f.preserveAlpha = true;
+        f.colorMatrix[7] = 0.25f;
+    }
+    const std::shared_ptr<const FilterList> read =
+        ReadFilterList(writer::EncodeFilterList(written));
+    ASSERT_EQ(read->size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const Filter& f = (*read)[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f.kind, written[i].kind);
+        switch (f.kind) {
+            case Filter::Kind::Blur:
+                EXPECT_DOUBLE_EQ(f.blurX, written[i].blurX);
+                EXPECT_EQ(f.passes, 3);
+                break;
+            case Filter::Kind::Convolution:
+                EXPECT_EQ(f.matrix, written[i].matrix);
+                EXPECT_FLOAT_EQ(f.divisor, 3);
+                EXPECT_TRUE(f.preserveAlpha);
+                break;
+            case Filter::Kind::ColorMatrix:
+                EXPECT_FLOAT_EQ(f.colorMatrix[7], 0.25f);
+                break;
+            default:
+                if (f.gradient.empty()) {
+                    EXPECT_EQ(f.color, written[i].color);
+                }
+                EXPECT_DOUBLE_EQ(f.blurY, 1.25);
+                EXPECT_DOUBLE_EQ(f.strength, 1.5);
+                EXPECT_TRUE(f.inner);
+                EXPECT_EQ(f.knockout, written[i].knockout);
+                EXPECT_EQ(f.passes, 3);
+                if (f.kind == Filter::Kind::Bevel) {
+                    EXPECT_EQ(f.highlight, written[i].highlight);
+                }
+                if (f.kind == Filter::Kind::GradientGlow || f.kind == Filter::Kind::GradientBevel) {
+                    ASSERT_EQ(f.gradient.size(), 2u);
+                    EXPECT_EQ(f.gradient[1].ratio, 200);
+                }
+                if (f.kind != Filter::Kind::Glow) {
+                    EXPECT_NEAR(f.angle, 0.75, 1e-4);
+                    EXPECT_DOUBLE_EQ(f.distance, 4);
+                }
+                break;
+        }
+    }
+    // An unknown filter ends the list; a cut-short one is left out.
+    std::vector<std::uint8_t> bytes = writer::EncodeFilterList({written[1], written[0]});
+    bytes[0] = 3;
+    EXPECT_EQ(ReadFilterList(bytes)->size(), 2u);
+    bytes.resize(bytes.size() - 3);
+    EXPECT_EQ(ReadFilterList(bytes)->size(), 1u);
 }
 
 // The body of the only tag of a movie whose stage is 10 x 10 pixels.
