@@ -7,8 +7,20 @@ namespace marlin::swf {
 
 namespace {
 
-// The flags byte that closes shadows, glows and bevels.
-void ReadShadowFlags(ByteReader& in, Filter& f, bool bevel) {
+void ReadBlur(ByteReader& in, Filter& f) {
+    f.blurX = in.Fixed16();
+    f.blurY = in.Fixed16();
+}
+
+// What shadows, glows and bevels share after their colours: the blur, the
+// offset (not for a glow), the strength and the flags.
+void ReadShadowBody(ByteReader& in, Filter& f, bool withOffset, bool bevel) {
+    ReadBlur(in, f);
+    if (withOffset) {
+        f.angle = in.Fixed16();
+        f.distance = in.Fixed16();
+    }
+    f.strength = in.Fixed8();
     f.inner = in.UB(1) != 0;
     f.knockout = in.UB(1) != 0;
     f.compositeSource = in.UB(1) != 0;
@@ -19,11 +31,6 @@ void ReadShadowFlags(ByteReader& in, Filter& f, bool bevel) {
         f.passes = static_cast<int>(in.UB(5));
     }
     in.Align();
-}
-
-void ReadBlur(ByteReader& in, Filter& f) {
-    f.blurX = in.Fixed16();
-    f.blurY = in.Fixed16();
 }
 
 }  // namespace
@@ -42,11 +49,7 @@ std::shared_ptr<const FilterList> ReadFilterList(const std::vector<std::uint8_t>
         switch (f.kind) {
             case Filter::Kind::DropShadow:
                 f.color = in.RgbaColor();
-                ReadBlur(in, f);
-                f.angle = in.Fixed16();
-                f.distance = in.Fixed16();
-                f.strength = in.Fixed8();
-                ReadShadowFlags(in, f, false);
+                ReadShadowBody(in, f, true, false);
                 break;
             case Filter::Kind::Blur:
                 ReadBlur(in, f);
@@ -55,18 +58,12 @@ std::shared_ptr<const FilterList> ReadFilterList(const std::vector<std::uint8_t>
                 break;
             case Filter::Kind::Glow:
                 f.color = in.RgbaColor();
-                ReadBlur(in, f);
-                f.strength = in.Fixed8();
-                ReadShadowFlags(in, f, false);
+                ReadShadowBody(in, f, false, false);
                 break;
             case Filter::Kind::Bevel:
                 f.color = in.RgbaColor();  // shadow
                 f.highlight = in.RgbaColor();
-                ReadBlur(in, f);
-                f.angle = in.Fixed16();
-                f.distance = in.Fixed16();
-                f.strength = in.Fixed8();
-                ReadShadowFlags(in, f, true);
+                ReadShadowBody(in, f, true, true);
                 break;
             case Filter::Kind::GradientGlow:
             case Filter::Kind::GradientBevel: {
@@ -78,11 +75,7 @@ std::shared_ptr<const FilterList> ReadFilterList(const std::vector<std::uint8_t>
                 for (GradientStop& s : f.gradient) {
                     s.ratio = in.U8();
                 }
-                ReadBlur(in, f);
-                f.angle = in.Fixed16();
-                f.distance = in.Fixed16();
-                f.strength = in.Fixed8();
-                ReadShadowFlags(in, f, true);
+                ReadShadowBody(in, f, true, true);
                 break;
             }
             case Filter::Kind::Convolution: {

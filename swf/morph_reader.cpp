@@ -69,18 +69,7 @@ bool ReadMorphLine(ByteReader& in, int version, LineStyle& start, LineStyle& end
     start.width = in.U16();
     end.width = in.U16();
     if (version >= 2) {
-        start.startCap = static_cast<CapStyle>(std::min<std::uint32_t>(in.UB(2), 2));
-        start.join = static_cast<JoinStyle>(std::min<std::uint32_t>(in.UB(2), 2));
-        start.hasFill = in.UB(1) != 0;
-        start.noHScale = in.UB(1) != 0;
-        start.noVScale = in.UB(1) != 0;
-        start.pixelHinting = in.UB(1) != 0;
-        in.UB(5);
-        start.noClose = in.UB(1) != 0;
-        start.endCap = static_cast<CapStyle>(std::min<std::uint32_t>(in.UB(2), 2));
-        if (start.join == JoinStyle::Miter) {
-            start.miterLimit = in.U16() / 256.0;
-        }
+        ReadLineStyle2Flags(in, start);
         const std::uint16_t endWidth = end.width;
         end = start;
         end.width = endWidth;

@@ -108,13 +108,7 @@ FillStyle ReadFillStyle(ByteReader& in, int shapeVersion) {
     return f;
 }
 
-LineStyle ReadLineStyle(ByteReader& in, int shapeVersion) {
-    LineStyle s;
-    s.width = in.U16();
-    if (shapeVersion < 4) {
-        s.color = ReadColor(in, shapeVersion);
-        return s;
-    }
+void ReadLineStyle2Flags(ByteReader& in, LineStyle& s) {
     s.startCap = static_cast<CapStyle>(std::min<std::uint32_t>(in.UB(2), 2));
     s.join = static_cast<JoinStyle>(std::min<std::uint32_t>(in.UB(2), 2));
     s.hasFill = in.UB(1) != 0;
@@ -127,6 +121,16 @@ LineStyle ReadLineStyle(ByteReader& in, int shapeVersion) {
     if (s.join == JoinStyle::Miter) {
         s.miterLimit = in.U16() / 256.0;
     }
+}
+
+LineStyle ReadLineStyle(ByteReader& in, int shapeVersion) {
+    LineStyle s;
+    s.width = in.U16();
+    if (shapeVersion < 4) {
+        s.color = ReadColor(in, shapeVersion);
+        return s;
+    }
+    ReadLineStyle2Flags(in, s);
     if (s.hasFill) {
         s.fill = ReadFillStyle(in, shapeVersion);
         if (s.fill.type == FillType::Solid) {

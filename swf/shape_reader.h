@@ -20,5 +20,8 @@ void ReadShapeRecords(ByteReader& in, int version, ModelBudget& budget,
 
 FillStyle ReadFillStyle(ByteReader& in, int shapeVersion);
 LineStyle ReadLineStyle(ByteReader& in, int shapeVersion);
+// LINESTYLE2's caps, join, scaling flags and miter limit, which morph
+// line styles share.
+void ReadLineStyle2Flags(ByteReader& in, LineStyle& s);
 
 }  // namespace marlin::swf

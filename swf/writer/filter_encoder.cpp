@@ -19,7 +19,16 @@ void Float(BitWriter& w, float v) {
     w.U32(bits);
 }
 
-void ShadowFlags(BitWriter& w, const Filter& f, bool bevel) {
+// What shadows, glows and bevels share after their colours: the blur, the
+// offset (not for a glow), the strength and the flags.
+void ShadowBody(BitWriter& w, const Filter& f, bool withOffset, bool bevel) {
+    Fixed16(w, f.blurX);
+    Fixed16(w, f.blurY);
+    if (withOffset) {
+        Fixed16(w, f.angle);
+        Fixed16(w, f.distance);
+    }
+    w.Fixed8(f.strength);
     w.UB(1, f.inner);
     w.UB(1, f.knockout);
     w.UB(1, f.compositeSource);
@@ -42,12 +51,7 @@ std::vector<std::uint8_t> EncodeFilterList(const FilterList& filters) {
         switch (f.kind) {
             case Filter::Kind::DropShadow:
                 w.RgbaColor(f.color);
-                Fixed16(w, f.blurX);
-                Fixed16(w, f.blurY);
-                Fixed16(w, f.angle);
-                Fixed16(w, f.distance);
-                w.Fixed8(f.strength);
-                ShadowFlags(w, f, false);
+                ShadowBody(w, f, true, false);
                 break;
             case Filter::Kind::Blur:
                 Fixed16(w, f.blurX);
@@ -57,20 +61,12 @@ std::vector<std::uint8_t> EncodeFilterList(const FilterList& filters) {
                 break;
             case Filter::Kind::Glow:
                 w.RgbaColor(f.color);
-                Fixed16(w, f.blurX);
-                Fixed16(w, f.blurY);
-                w.Fixed8(f.strength);
-                ShadowFlags(w, f, false);
+                ShadowBody(w, f, false, false);
                 break;
             case Filter::Kind::Bevel:
                 w.RgbaColor(f.color);
                 w.RgbaColor(f.highlight);
-                Fixed16(w, f.blurX);
-                Fixed16(w, f.blurY);
-                Fixed16(w, f.angle);
-                Fixed16(w, f.distance);
-                w.Fixed8(f.strength);
-                ShadowFlags(w, f, true);
+                ShadowBody(w, f, true, true);
                 break;
             case Filter::Kind::GradientGlow:
             case Filter::Kind::GradientBevel:
@@ -81,12 +77,7 @@ std::vector<std::uint8_t> EncodeFilterList(const FilterList& filters) {
                 for (const GradientStop& s : f.gradient) {
                     w.U8(s.ratio);
                 }
-                Fixed16(w, f.blurX);
-                Fixed16(w, f.blurY);
-                Fixed16(w, f.angle);
-                Fixed16(w, f.distance);
-                w.Fixed8(f.strength);
-                ShadowFlags(w, f, true);
+                ShadowBody(w, f, true, true);
                 break;
             case Filter::Kind::Convolution:
                 w.U8(static_cast<std::uint8_t>(f.matrixX));

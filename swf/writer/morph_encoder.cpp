@@ -52,18 +52,7 @@ void WriteMorphLine(BitWriter& w, const LineStyle& s, const LineStyle& e, int ve
     w.U16(s.width);
     w.U16(e.width);
     if (version >= 2) {
-        w.UB(2, static_cast<std::uint32_t>(s.startCap));
-        w.UB(2, static_cast<std::uint32_t>(s.join));
-        w.UB(1, s.hasFill);
-        w.UB(1, s.noHScale);
-        w.UB(1, s.noVScale);
-        w.UB(1, s.pixelHinting);
-        w.UB(5, 0);
-        w.UB(1, s.noClose);
-        w.UB(2, static_cast<std::uint32_t>(s.endCap));
-        if (s.join == JoinStyle::Miter) {
-            w.U16(static_cast<std::uint16_t>(std::clamp(s.miterLimit, 0.0, 255.0) * 256.0));
-        }
+        WriteLineStyle2Flags(w, s);
         if (s.hasFill) {
             WriteMorphFill(w, s.fill, e.fill);
             return;

@@ -46,12 +46,7 @@ void WriteFill(BitWriter& w, const FillStyle& f, int version) {
     }
 }
 
-void WriteLine(BitWriter& w, const LineStyle& s, int version) {
-    w.U16(s.width);
-    if (version < 4) {
-        WriteColor(w, s.color, version);
-        return;
-    }
+void WriteLineStyle2Flags(BitWriter& w, const LineStyle& s) {
     w.UB(2, static_cast<std::uint32_t>(s.startCap));
     w.UB(2, static_cast<std::uint32_t>(s.join));
     w.UB(1, s.hasFill);
@@ -64,6 +59,15 @@ void WriteLine(BitWriter& w, const LineStyle& s, int version) {
     if (s.join == JoinStyle::Miter) {
         w.U16(static_cast<std::uint16_t>(std::clamp(s.miterLimit, 0.0, 255.0) * 256.0));
     }
+}
+
+void WriteLine(BitWriter& w, const LineStyle& s, int version) {
+    w.U16(s.width);
+    if (version < 4) {
+        WriteColor(w, s.color, version);
+        return;
+    }
+    WriteLineStyle2Flags(w, s);
     if (s.hasFill) {
         WriteFill(w, s.fill, version);
     } else {

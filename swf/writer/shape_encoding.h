@@ -11,6 +11,8 @@ namespace marlin::swf::writer {
 void WriteColor(BitWriter& w, Rgba c, int version);
 void WriteFill(BitWriter& w, const FillStyle& f, int version);
 void WriteLine(BitWriter& w, const LineStyle& s, int version);
+// LINESTYLE2's caps, join, scaling flags and miter limit.
+void WriteLineStyle2Flags(BitWriter& w, const LineStyle& s);
 // A style array's count: one byte, or 0xFF and 16 bits when `extendable`.
 void WriteCount(BitWriter& w, std::size_t count, bool extendable);
 // Edge and style-change records, without the end record.
