@@ -900,7 +900,9 @@ std::vector<StaticObjectKey> LowestShapes(const Movie& movie, const DisplayList&
     std::vector<StaticObjectKey> keys;
     double area = 0;
     for (const auto& [depth, obj] : stage) {
-        if (obj.clipDepth > 0) {
+        // A filter list is not part of the key that tells an object kept
+        // from one changed since.
+        if (obj.clipDepth > 0 || obj.filters) {
             break;
         }
         const ShapeGeometry* geo = caches.Geometry(movie, obj.characterId);
