@@ -3,8 +3,10 @@
 // up its states, each with its own depth, matrix and colour transform. The
 // player shows the up state; the other states wait for mouse input.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "swf/filters.h"
 #include "swf/geometry.h"
 
 namespace marlin::swf {
@@ -16,6 +18,7 @@ struct ButtonRecord {
     Matrix matrix;
     ColorTransform colorTransform;  // DefineButton2, or the button's DefineButtonCxform
     std::uint8_t blendMode = 0;
+    std::shared_ptr<const FilterList> filters;  // DefineButton2 only; none when null
 };
 
 struct ButtonDefinition {

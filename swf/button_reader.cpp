@@ -34,6 +34,8 @@ ButtonDefinition ReadButton(ByteReader& in, int version, ModelBudget& budget) {
                 if (!MeasureFilterList(in, length)) {
                     break;  // an unknown filter hides where the record ends
                 }
+                r.filters =
+                    ReadFilterList(std::vector<std::uint8_t>(in.Here(), in.Here() + length));
                 in.Skip(length);
             }
             if (hasBlendMode) {

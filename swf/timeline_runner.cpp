@@ -105,6 +105,7 @@ void TimelineRunner::StartCharacter(DisplayObject& object, bool live, int nestin
             child.matrix = r.matrix;
             child.colorTransform = r.colorTransform;
             child.blendMode = r.blendMode;
+            child.filters = r.filters;
             StartCharacter(child, live, nesting + 1);
             list[r.depth] = std::move(child);
         }

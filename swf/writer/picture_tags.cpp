@@ -147,14 +147,19 @@ std::uint16_t MovieWriter::DefineButton(ButtonDefinition button) {
     button.id = TakeId(button.id);
     BitWriter records;
     for (const ButtonRecord& r : button.records) {
-        records.U8(static_cast<std::uint8_t>((r.hitTest ? 8 : 0) | (r.down ? 4 : 0) |
-                                             (r.over ? 2 : 0) | (r.up ? 1 : 0) |
-                                             (button.version >= 2 && r.blendMode != 0 ? 0x20 : 0)));
+        const bool two = button.version >= 2;
+        const bool filtered = two && r.filters && !r.filters->empty();
+        records.U8(static_cast<std::uint8_t>(
+            (r.hitTest ? 8 : 0) | (r.down ? 4 : 0) | (r.over ? 2 : 0) | (r.up ? 1 : 0) |
+            (two && r.blendMode != 0 ? 0x20 : 0) | (filtered ? 0x10 : 0)));
         records.U16(r.characterId);
         records.U16(r.depth);
         records.WriteMatrix(r.matrix);
         if (button.version >= 2) {
             records.WriteColorTransform(r.colorTransform, true);
+            if (filtered) {
+                records.Bytes(EncodeFilterList(*r.filters));
+            }
             if (r.blendMode != 0) {
                 records.U8(r.blendMode);
             }

@@ -222,16 +222,24 @@ TEST(Button, UpStateDrawnWithRecordTransforms) {
 
     ButtonDefinition two;
     two.version = 2;
-    ButtonRecord up{true, false, false, false, red, 1, Translate(0, 0), {}, 0};
+    ButtonRecord up{true, false, false, false, red, 1, Translate(0, 0), {}, 0, {}};
     up.colorTransform.bAdd = 255;  // red turns magenta
-    ButtonRecord over{false, true, true, true, green, 2, Translate(0, 0), {}, 0};
-    ButtonRecord playing{true, false, false, false, sprite, 3, Translate(400, 0), {}, 0};
+    ButtonRecord over{false, true, true, true, green, 2, Translate(0, 0), {}, 0, {}};
+    ButtonRecord playing{true, false, false, false, sprite, 3, Translate(400, 0), {}, 0, {}};
+    // A record's own blend mode and filters: a blue glow around the sprite.
+    Filter glow;
+    glow.kind = Filter::Kind::Glow;
+    glow.color = Rgba{0, 0, 255, 255};
+    glow.blurX = glow.blurY = 2;
+    glow.strength = 4;
+    playing.filters = std::make_shared<const FilterList>(FilterList{glow});
+    playing.blendMode = 2;
     two.records = {up, over, playing};
     const std::uint16_t button2 = movie.DefineButton(two);
 
     ButtonDefinition one;
     one.version = 1;
-    ButtonRecord tinted{true, true, true, true, green, 1, Translate(0, 0), {}, 0};
+    ButtonRecord tinted{true, true, true, true, green, 1, Translate(0, 0), {}, 0, {}};
     tinted.colorTransform.rAdd = 255;  // through DefineButtonCxform: green turns yellow
     one.records = {tinted};
     const std::uint16_t button1 = movie.DefineButton(one);
@@ -245,6 +253,7 @@ TEST(Button, UpStateDrawnWithRecordTransforms) {
     ExpectNear(PixelAt(first, 10, 20), Rgba{255, 0, 255, 255}, 0, "up record, own transform");
     ExpectNear(PixelAt(first, 30, 20), Rgba{255, 255, 0, 255}, 0, "sprite in button, frame 1");
     ExpectNear(PixelAt(first, 90, 20), Rgba{255, 255, 0, 255}, 0, "DefineButtonCxform");
+    ExpectNear(PixelAt(first, 30, 9), Rgba{0, 0, 255, 255}, 0, "the record's glow");
     cairo_surface_t* second = RenderWritten(movie, 120, 40, 2);
     ExpectNear(PixelAt(second, 30, 20), Rgba{255, 0, 255, 255}, 0, "sprite in button, frame 2");
     ExpectNear(PixelAt(second, 10, 20), Rgba{255, 0, 255, 255}, 0, "over state never drawn");
