@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "swf/filters.h"
 #include "swf/geometry.h"
 
 namespace marlin::swf {
@@ -28,8 +29,9 @@ struct DisplayObject {
     std::string name;
     std::uint16_t clipDepth = 0;  // non-zero: a mask for depths up to clipDepth
     std::uint8_t blendMode = 0;
-    std::shared_ptr<SpriteState> sprite;      // set when the character is a sprite
-    std::shared_ptr<EditTextState> editText;  // set when the character is an edit text
+    std::shared_ptr<const FilterList> filters;  // none when null
+    std::shared_ptr<SpriteState> sprite;        // set when the character is a sprite
+    std::shared_ptr<EditTextState> editText;    // set when the character is an edit text
     // Frame of the parent's timeline that placed it: an object that a jump
     // back would place again the same way keeps its running state.
     int placedFrame = -1;

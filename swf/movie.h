@@ -9,8 +9,11 @@
 #include <variant>
 #include <vector>
 
+#include "swf/bitmap.h"
+#include "swf/button.h"
 #include "swf/font.h"
 #include "swf/geometry.h"
+#include "swf/morph_shape.h"
 #include "swf/shape.h"
 #include "swf/sound_model.h"
 #include "swf/text.h"
@@ -74,10 +77,10 @@ struct SpriteDefinition {
     Timeline timeline;
 };
 
-// Characters the player knows. The second player issue adds bitmaps, morph
-// shapes, text and buttons as further alternatives.
-using Character = std::variant<ShapeDefinition, SpriteDefinition, FontDefinition,
-                               StaticTextDefinition, EditTextDefinition>;
+// Characters the player knows.
+using Character =
+    std::variant<ShapeDefinition, SpriteDefinition, BitmapDefinition, MorphShapeDefinition,
+                 ButtonDefinition, FontDefinition, StaticTextDefinition, EditTextDefinition>;
 
 // A problem met while reading that did not stop the load.
 struct ParseIssue {

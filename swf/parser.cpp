@@ -4,10 +4,13 @@
 #include <iterator>
 #include <vector>
 
+#include "swf/bitmap_reader.h"
+#include "swf/button_reader.h"
 #include "swf/byte_reader.h"
 #include "swf/control_tag_reader.h"
 #include "swf/decompress.h"
 #include "swf/model_budget.h"
+#include "swf/morph_reader.h"
 #include "swf/shape_reader.h"
 #include "swf/sound_tag_reader.h"
 #include "swf/text_reader.h"
@@ -233,6 +236,22 @@ class TagStreamParser {
                 Define(id, std::move(sprite));
                 return false;
             }
+            case kTagJpegTables:
+            case kTagDefineBits:
+            case kTagDefineBitsJpeg2:
+            case kTagDefineBitsJpeg3:
+            case kTagDefineBitsJpeg4:
+            case kTagDefineBitsLossless:
+            case kTagDefineBitsLossless2:
+            case kTagDefineMorphShape:
+            case kTagDefineMorphShape2:
+            case kTagDefineButton:
+            case kTagDefineButton2:
+            case kTagDefineButtonCxform:
+                if (topLevel) {
+                    ReadPictureDefinition(code, body);
+                }
+                return false;
             case kTagPlaceObject:
                 return AddControl(frame, body, ReadPlaceObject(body));
             case kTagPlaceObject2:
@@ -295,6 +314,7 @@ class TagStreamParser {
         }
     }
 
+<<<<<<< HEAD
     void DefineText(int code, ByteReader& body) {
         switch (code) {
             case kTagDefineFont:
@@ -322,10 +342,68 @@ class TagStreamParser {
                 const std::uint16_t id = text.id;
                 Define(id, std::move(text));
                 break;
+=======
+    // Bitmaps, morph shapes and buttons.
+    void ReadPictureDefinition(int code, ByteReader& body) {
+        switch (code) {
+            case kTagJpegTables:
+                // The first tables serve every DefineBits of the movie.
+                if (!jpegTables_ && budget_.Spend(body.Remaining())) {
+                    jpegTables_ = std::make_shared<const std::vector<std::uint8_t>>(
+                        body.Here(), body.Here() + body.Remaining());
+                }
+                return;
+            case kTagDefineBitsLossless:
+            case kTagDefineBitsLossless2:
+            case kTagDefineBits:
+            case kTagDefineBitsJpeg2:
+            case kTagDefineBitsJpeg3:
+            case kTagDefineBitsJpeg4: {
+                if (!budget_.Spend(body.Remaining())) {
+                    return;
+                }
+                BitmapDefinition bitmap =
+                    code == kTagDefineBitsLossless || code == kTagDefineBitsLossless2
+                        ? ReadLosslessBitmap(body, code)
+                        : ReadJpegBitmap(body, code, jpegTables_);
+                const std::uint16_t id = bitmap.id;
+                Define(id, std::move(bitmap));
+                return;
+            }
+            case kTagDefineMorphShape:
+            case kTagDefineMorphShape2: {
+                MorphShapeDefinition morph =
+                    ReadMorphShape(body, code == kTagDefineMorphShape ? 1 : 2, budget_);
+                const std::uint16_t id = morph.id;
+                Define(id, std::move(morph));
+                return;
+            }
+            case kTagDefineButton:
+            case kTagDefineButton2: {
+                ButtonDefinition button =
+                    ReadButton(body, code == kTagDefineButton ? 1 : 2, budget_);
+                const std::uint16_t id = button.id;
+                Define(id, std::move(button));
+                return;
+            }
+            default: {  // DefineButtonCxform: changes a button already defined
+                const std::uint16_t id = body.U16();
+                auto found = movie_.dictionary.find(id);
+                const auto* button = found == movie_.dictionary.end()
+                                         ? nullptr
+                                         : std::get_if<ButtonDefinition>(found->second.get());
+                if (button != nullptr && button->version == 1) {
+                    ButtonDefinition changed = *button;
+                    ApplyButtonCxform(body, changed);
+                    found->second = std::make_shared<const Character>(std::move(changed));
+                }
+                return;
+>>>>>>> work-12a
             }
         }
     }
 
+<<<<<<< HEAD
     // The font information tags complete a font already defined: the
     // entry is replaced by a completed copy.
     void AmendFont(int code, ByteReader& body) {
@@ -350,7 +428,10 @@ class TagStreamParser {
         it->second = std::make_shared<const Character>(std::move(font));
     }
 
+=======
+>>>>>>> work-12a
     Movie& movie_;
+    std::shared_ptr<const std::vector<std::uint8_t>> jpegTables_;
     ModelBudget budget_;
     bool budgetReported_ = false;
     bool backgroundSet_ = false;

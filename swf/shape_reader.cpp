@@ -108,13 +108,7 @@ FillStyle ReadFillStyle(ByteReader& in, int shapeVersion) {
     return f;
 }
 
-LineStyle ReadLineStyle(ByteReader& in, int shapeVersion) {
-    LineStyle s;
-    s.width = in.U16();
-    if (shapeVersion < 4) {
-        s.color = ReadColor(in, shapeVersion);
-        return s;
-    }
+void ReadLineStyle2Flags(ByteReader& in, LineStyle& s) {
     s.startCap = static_cast<CapStyle>(std::min<std::uint32_t>(in.UB(2), 2));
     s.join = static_cast<JoinStyle>(std::min<std::uint32_t>(in.UB(2), 2));
     s.hasFill = in.UB(1) != 0;
@@ -127,6 +121,16 @@ LineStyle ReadLineStyle(ByteReader& in, int shapeVersion) {
     if (s.join == JoinStyle::Miter) {
         s.miterLimit = in.U16() / 256.0;
     }
+}
+
+LineStyle ReadLineStyle(ByteReader& in, int shapeVersion) {
+    LineStyle s;
+    s.width = in.U16();
+    if (shapeVersion < 4) {
+        s.color = ReadColor(in, shapeVersion);
+        return s;
+    }
+    ReadLineStyle2Flags(in, s);
     if (s.hasFill) {
         s.fill = ReadFillStyle(in, shapeVersion);
         if (s.fill.type == FillType::Solid) {
@@ -138,6 +142,7 @@ LineStyle ReadLineStyle(ByteReader& in, int shapeVersion) {
     return s;
 }
 
+<<<<<<< HEAD
 ShapeDefinition ReadShape(ByteReader& in, int version, ModelBudget& budget) {
     ShapeDefinition shape;
     shape.version = version;
@@ -156,6 +161,8 @@ ShapeDefinition ReadShape(ByteReader& in, int version, ModelBudget& budget) {
     return shape;
 }
 
+=======
+>>>>>>> work-12a
 void ReadShapeRecords(ByteReader& in, int version, ModelBudget& budget,
                       std::vector<ShapeRecord>& records) {
     in.Align();
@@ -220,6 +227,27 @@ void ReadShapeRecords(ByteReader& in, int version, ModelBudget& budget,
         }
         records.push_back(std::move(r));
     }
+<<<<<<< HEAD
+=======
+}
+
+ShapeDefinition ReadShape(ByteReader& in, int version, ModelBudget& budget) {
+    ShapeDefinition shape;
+    shape.version = version;
+    shape.id = in.U16();
+    shape.bounds = in.ReadRect();
+    if (version >= 4) {
+        shape.edgeBounds = in.ReadRect();
+        in.UB(5);
+        shape.usesFillWindingRule = in.UB(1) != 0;
+        shape.usesNonScalingStrokes = in.UB(1) != 0;
+        shape.usesScalingStrokes = in.UB(1) != 0;
+    }
+    shape.fills = ReadFillArray(in, version, budget);
+    shape.lines = ReadLineArray(in, version, budget);
+    ReadShapeRecords(in, version, budget, shape.records);
+    return shape;
+>>>>>>> work-12a
 }
 
 }  // namespace marlin::swf

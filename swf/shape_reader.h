@@ -1,6 +1,8 @@
 #pragma once
 // Reads the body of a DefineShape tag (versions 1 to 4) and the style
 // records shared with other characters.
+#include <vector>
+
 #include "swf/byte_reader.h"
 #include "swf/model_budget.h"
 #include "swf/shape.h"
@@ -18,5 +20,8 @@ void ReadShapeRecords(ByteReader& in, int version, ModelBudget& budget,
 
 FillStyle ReadFillStyle(ByteReader& in, int shapeVersion);
 LineStyle ReadLineStyle(ByteReader& in, int shapeVersion);
+// LINESTYLE2's caps, join, scaling flags and miter limit, which morph
+// line styles share.
+void ReadLineStyle2Flags(ByteReader& in, LineStyle& s);
 
 }  // namespace marlin::swf

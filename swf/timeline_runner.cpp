@@ -19,6 +19,9 @@ constexpr long long kMaxLiveUnits = 200000;
 constexpr long long kMaxTagsPerTick = 2000000;
 constexpr int kMaxActionListsPerTick = 10000;
 
+// A button has no frames of its own; its characters still play.
+const Timeline kButtonTimeline;
+
 template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
@@ -45,6 +48,9 @@ void CopyPlacedFields(const PlaceObject& p, DisplayObject& o) {
     if (p.hasBlendMode) {
         o.blendMode = p.blendMode;
     }
+    if (p.hasFilters) {
+        o.filters = ReadFilterList(p.filterBytes);
+    }
 }
 
 }  // namespace
@@ -68,6 +74,7 @@ const Timeline* TimelineRunner::SpriteTimeline(std::uint16_t characterId) const 
 
 void TimelineRunner::StartCharacter(DisplayObject& object, bool live, int nesting) {
     object.sprite.reset();
+<<<<<<< HEAD
     object.editText.reset();
     const Character* c = movie_->Find(object.characterId);
     if (const auto* field = c ? std::get_if<EditTextDefinition>(c) : nullptr) {
@@ -76,6 +83,11 @@ void TimelineRunner::StartCharacter(DisplayObject& object, bool live, int nestin
         return;
     }
     const Timeline* timeline = SpriteTimeline(object.characterId);
+=======
+    const Character* character = movie_->Find(object.characterId);
+    const auto* button = character ? std::get_if<ButtonDefinition>(character) : nullptr;
+    const Timeline* timeline = button ? &kButtonTimeline : SpriteTimeline(object.characterId);
+>>>>>>> work-12a
     if (!timeline || nesting >= kMaxNesting || *liveUnits_ >= kMaxLiveUnits ||
         ++instancesThisTick_ > kMaxInstancesPerTick) {
         return;
@@ -89,6 +101,27 @@ void TimelineRunner::StartCharacter(DisplayObject& object, bool live, int nestin
             delete state;
         });
     placedThisTick_.insert(object.sprite.get());
+    if (button != nullptr) {
+        // A button shows the characters of its up state, each placed as
+        // its record says; sprites among them play on their own.
+        for (const ButtonRecord& r : button->records) {
+            DisplayList& list = object.sprite->displayList;
+            if (!r.up || list.contains(r.depth) || *liveUnits_ >= kMaxLiveUnits) {
+                continue;
+            }
+            ++*liveUnits_;
+            DisplayObject child;
+            child.depth = r.depth;
+            child.characterId = r.characterId;
+            child.matrix = r.matrix;
+            child.colorTransform = r.colorTransform;
+            child.blendMode = r.blendMode;
+            child.filters = r.filters;
+            StartCharacter(child, live, nesting + 1);
+            list[r.depth] = std::move(child);
+        }
+        return;
+    }
     if (!timeline->frames.empty()) {
         ApplyFrame(object.sprite, *timeline, 0, live, nesting + 1);
     }
@@ -217,6 +250,8 @@ void TimelineRunner::Advance(const StatePtr& state, const Timeline& timeline, in
         if (object.sprite && !placedThisTick_.contains(object.sprite.get())) {
             if (const Timeline* t = SpriteTimeline(object.characterId)) {
                 children.emplace_back(object.sprite, t);
+            } else {
+                children.emplace_back(object.sprite, &kButtonTimeline);  // a button's characters
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "bench/render/picture_scene.h"
 #include "bench/render/plain_cairo.h"
 #include "bench/render/scenes.h"
 #include "bench/render/text_scene.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
         std::printf("busy_ratio_%dx%d: %.2f x\n", s.w, s.h, ours / base);
         std::fflush(stdout);
     }
+<<<<<<< HEAD
     // Text: about 1,300 glyphs of wrapped device-font text and two moving
     // titles, drawn from the cached layout and laid out anew every frame.
     renderer.Reset();
@@ -86,6 +88,22 @@ int main(int argc, char** argv) {
                     Measure(text, frames, 640, 480, player));
         std::fflush(stdout);
     }
+=======
+    // The cartoon over a bitmap background, then with two filtered objects:
+    // what a bitmap background and a filter cost per frame.
+    renderer.Reset();
+    const double cartoonMs = 1000.0 / Measure(cartoon, frames, 640, 480, player);
+    renderer.Reset();
+    AnimatedScene picture = marlin::bench::MakePictureScene(false);
+    const double pictureFps = Measure(picture, frames, 640, 480, player);
+    renderer.Reset();
+    AnimatedScene filtered = marlin::bench::MakePictureScene(true);
+    const double filteredFps = Measure(filtered, frames, 640, 480, player);
+    std::printf("bitmap_background_640x480: %.1f fps\n", pictureFps);
+    std::printf("bitmap_background_cost: %.2f ms\n", 1000.0 / pictureFps - cartoonMs);
+    std::printf("two_filters_640x480: %.1f fps\n", filteredFps);
+    std::printf("filter_cost_each: %.2f ms\n", (1000.0 / filteredFps - 1000.0 / pictureFps) / 2);
+>>>>>>> work-12a
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak_memory: %.1f MB\n", usage.ru_maxrss / 1024.0);

@@ -7,8 +7,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "swf/render/bitmap_cache.h"
+#include "swf/render/blend_modes.h"
 #include "swf/render/coverage_rasterizer.h"
+#include "swf/render/fill_accumulator.h"
 #include "swf/render/fill_paint.h"
+#include "swf/render/filter_effects.h"
+#include "swf/render/morph_cache.h"
 #include "swf/render/path_flattener.h"
 #include "swf/render/shape_geometry.h"
 #include "swf/render/span_painter.h"
@@ -23,6 +28,9 @@ namespace {
 // Sprites inside sprites are drawn recursively; a display list deeper than
 // this is not drawn further (it cannot come from a sane movie).
 constexpr int kMaxNesting = 64;
+// Blended objects inside blended objects each take a layer the size of the
+// picture; deeper ones are drawn as if they were normal.
+constexpr std::size_t kMaxLayers = 8;
 
 // Largest distance, in pixels, between a curve and the chords drawn for it.
 constexpr double kCurveTolerance = 0.25;
@@ -35,6 +43,45 @@ struct CachedShape {
     ShapeGeometry geometry;
 };
 
+// The pen of a stroke under an uneven scale (or a shear): the shape's
+// matrix turns a round pen into an ellipse, whose half axes are kept at
+// half a pixel or more, so that no side of a line grows thinner than a
+// pixel. `toDevice` maps a frame in which that pen is the unit circle to
+// device pixels; the largest half axis bounds how far that frame's errors
+// grow. Pens that keep their width whatever the scale, hairlines, and
+// even scales keep the round device pen.
+struct EllipticPen {
+    bool used = false;
+    Matrix toDevice;
+    double largest = 1;  // device pixels per unit of the pen's frame, at most
+};
+
+EllipticPen UnevenPen(const LineStyle& line, const Matrix& m) {
+    EllipticPen pen;
+    if (line.width == 0 || line.noHScale || line.noVScale) {
+        return pen;
+    }
+    // Singular values of the linear part [a c; b d] and the direction of
+    // the larger one.
+    const double p = 0.5 * (m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d);
+    const double det = std::fabs(m.a * m.d - m.b * m.c);
+    const double root = std::sqrt(std::max(0.0, p * p - det * det));
+    const double large = std::sqrt(p + root);
+    const double small = large > 0 ? det / large : 0;
+    if (!std::isfinite(large) || !(small > 1e-9) || large - small <= 1e-3 * large) {
+        return pen;
+    }
+    const double angle = 0.5 * std::atan2(2 * (m.a * m.b + m.c * m.d),
+                                          m.a * m.a + m.c * m.c - m.b * m.b - m.d * m.d);
+    const double half = 0.5 * line.width;
+    const double h1 = std::max(large * half, 0.5), h2 = std::max(small * half, 0.5);
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    pen.used = true;
+    pen.toDevice = Matrix{cs * h1, sn * h1, -sn * h2, cs * h2, 0, 0};
+    pen.largest = std::max(h1, h2);
+    return pen;
+}
+
 bool Usable(const Matrix& m) {
     const double det = m.a * m.d - m.b * m.c;
     return std::isfinite(det) && std::fabs(det) > 1e-12 && std::isfinite(m.tx) &&
@@ -46,6 +93,13 @@ bool Usable(const Matrix& m) {
 struct RendererCaches {
     std::unordered_map<std::uint16_t, CachedShape> shapes;
     GradientTables gradients;
+    BitmapCache bitmaps;
+    MorphCache morphs{gradients};
+    FillAccumulator fillGroup;  // a shape's fills scan converted together
+    // Offscreen pictures of blended objects, one per level of nesting,
+    // the target's size, made on first need and kept.
+    std::vector<std::vector<std::uint32_t>> layers;
+    std::vector<std::uint32_t> shadedRow;  // a row of fill colours for it
     StageSnapshot snapshot;
     // Scan conversion, kept between frames so drawing allocates nothing.
     CoverageRasterizer rasterizer;
@@ -126,10 +180,27 @@ class FrameDrawer {
 
     void DrawObject(const DisplayObject& obj, const Matrix& parent, const ColorTransform& parentCx,
                     int nesting);
+    // The object's character under its full matrix and colour transform.
+    void DrawContent(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx,
+                     int nesting);
+    // Draws the object into a layer of its own, then blends the layer onto
+    // what is drawn so far.
+    void DrawInLayer(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx,
+                     int nesting, BlendMode mode);
+    // Device pixels the object's drawing can touch, its filters included.
+    Box DeviceBounds(const DisplayObject& obj, const Matrix& m, int nesting);
+    // How far, in pixels, a filter list spreads a picture.
+    static double FilterReach(const FilterList* filters);
     void DrawShape(const ShapeGeometry& geo, const Matrix& m, const ColorTransform& cx);
     void DrawLayer(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx);
+    void DrawFillGroup(std::span<const ShapeLayer> group, const Matrix& m,
+                       const ColorTransform& cx);
+    // `coverage` times the mask clip, when one applies.
+    const std::uint8_t* Clipped(int y, int x, int count, const std::uint8_t* coverage);
     bool ChoosePaint(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx,
                      SpanPainter& painter);
+    bool ChooseBitmap(const FillStyle& fill, const Matrix& m, const ColorTransform& cx,
+                      SpanPainter& painter);
     void AddFillEdges(const ShapeLayer& layer, const Matrix& m);
     void AddPathEdges(const PathData& path, const Matrix& m);
     void DrawText(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx);
@@ -153,8 +224,9 @@ class FrameDrawer {
     const Movie& movie_;
     RendererCaches& caches_;
     double stageScale_;
-    Box visible_;           // device pixels that can still change
-    bool clipped_ = false;  // caches_.clip applies
+    Box visible_;                 // device pixels that can still change
+    bool clipped_ = false;        // caches_.clip applies
+    std::size_t layerDepth_ = 0;  // layers being drawn into
 };
 
 FrameDrawer::FrameDrawer(cairo_surface_t* target, const Movie& movie, RendererCaches& caches,
@@ -231,9 +303,79 @@ void FrameDrawer::DrawShape(const ShapeGeometry& geo, const Matrix& m, const Col
     if (!device.Intersects(visible_)) {
         return;
     }
-    for (const ShapeLayer& layer : geo.layers) {
-        DrawLayer(layer, m, cx);
+    // Fills that follow each other are scan converted together, so that
+    // where two meet along an edge their coverage adds up to the whole
+    // pixel instead of letting the background show through.
+    const std::vector<ShapeLayer>& layers = geo.layers;
+    for (std::size_t i = 0; i < layers.size();) {
+        std::size_t end = i + 1;
+        while (layers[i].kind == ShapeLayer::Kind::Fill && end < layers.size() &&
+               layers[end].kind == ShapeLayer::Kind::Fill) {
+            ++end;
+        }
+        if (end - i > 1) {
+            DrawFillGroup(std::span<const ShapeLayer>(layers.data() + i, end - i), m, cx);
+        } else {
+            DrawLayer(layers[i], m, cx);
+        }
+        i = end;
     }
+}
+
+void FrameDrawer::DrawFillGroup(std::span<const ShapeLayer> group, const Matrix& m,
+                                const ColorTransform& cx) {
+    Box box;
+    for (const ShapeLayer& layer : group) {
+        box.Add(TransformBox(m, layer.path.Bounds()));
+    }
+    const PixelBox pixels = VisiblePixels(box);
+    if (pixels.Empty()) {
+        return;
+    }
+    FillAccumulator& sum = caches_.fillGroup;
+    sum.Begin(pixels.x0, pixels.y0, pixels.x1, pixels.y1);
+    std::vector<std::uint32_t>& shaded = caches_.shadedRow;
+    if (shaded.size() < static_cast<std::size_t>(width_)) {
+        shaded.resize(static_cast<std::size_t>(width_));
+    }
+    CoverageRasterizer& raster = caches_.rasterizer;
+    for (const ShapeLayer& layer : group) {
+        SpanPainter painter;
+        if (!ChoosePaint(layer, m, cx, painter)) {
+            continue;
+        }
+        const PixelBox own = VisiblePixels(TransformBox(m, layer.path.Bounds()));
+        if (own.Empty()) {
+            continue;
+        }
+        raster.Begin(own.x0, own.y0, own.x1, own.y1);
+        AddFillEdges(layer, m);
+        const FillRule rule =
+            layer.fillRule == CAIRO_FILL_RULE_WINDING ? FillRule::NonZero : FillRule::EvenOdd;
+        int y = 0, x = 0, count = 0;
+        const std::uint8_t* coverage = nullptr;
+        while (raster.NextRow(rule, &y, &x, &count, &coverage)) {
+            coverage = Clipped(y, x, count, coverage);
+            painter.ShadeRow(y, x, count, coverage, shaded.data());
+            sum.Add(y, x, count, coverage, shaded.data());
+        }
+    }
+    cairo_surface_flush(target_);
+    sum.Composite(pixels_, stride_, opaque_);
+    cairo_surface_mark_dirty_rectangle(target_, pixels.x0, pixels.y0, pixels.x1 - pixels.x0,
+                                       pixels.y1 - pixels.y0);
+}
+
+const std::uint8_t* FrameDrawer::Clipped(int y, int x, int count, const std::uint8_t* coverage) {
+    if (!clipped_) {
+        return coverage;
+    }
+    const std::uint8_t* clip = caches_.clip.data() + static_cast<std::ptrdiff_t>(y) * width_ + x;
+    std::uint8_t* row = caches_.clippedRow.data();
+    for (int i = 0; i < count; ++i) {
+        row[i] = static_cast<std::uint8_t>((coverage[i] * clip[i] + 127) / 255);
+    }
+    return row;
 }
 
 bool FrameDrawer::ChoosePaint(const ShapeLayer& layer, const Matrix& m, const ColorTransform& cx,
@@ -261,8 +403,27 @@ bool FrameDrawer::ChoosePaint(const ShapeLayer& layer, const Matrix& m, const Co
             return true;
         }
         default:
-            return false;  // bitmap fills are not drawn yet
+            return ChooseBitmap(*fill, m, cx, painter);
     }
+}
+
+bool FrameDrawer::ChooseBitmap(const FillStyle& fill, const Matrix& m, const ColorTransform& cx,
+                               SpanPainter& painter) {
+    // A missing or damaged picture draws nothing; the rest of the frame
+    // still does.
+    const DecodedImage* image = caches_.bitmaps.Find(movie_, fill.bitmapId);
+    BitmapPaint paint;
+    if (image == nullptr || !Invert(Multiply(m, fill.bitmapMatrix), paint.deviceToBitmap)) {
+        return false;
+    }
+    paint.image = image;
+    paint.repeat =
+        fill.type == FillType::RepeatingBitmap || fill.type == FillType::NonSmoothedRepeatingBitmap;
+    paint.smooth = fill.type == FillType::RepeatingBitmap || fill.type == FillType::ClippedBitmap;
+    paint.tinted = !cx.IsIdentity();
+    paint.cx = cx;
+    painter.SetBitmap(paint);
+    return true;
 }
 
 void FrameDrawer::AddFillEdges(const ShapeLayer& layer, const Matrix& m) {
@@ -288,15 +449,7 @@ void FrameDrawer::PaintRows(NextRow next, const SpanPainter& painter, const Pixe
     int y = 0, x = 0, count = 0;
     const std::uint8_t* coverage = nullptr;
     while (next(&y, &x, &count, &coverage)) {
-        if (clipped_) {
-            const std::uint8_t* clip =
-                caches_.clip.data() + static_cast<std::ptrdiff_t>(y) * width_ + x;
-            std::uint8_t* row = caches_.clippedRow.data();
-            for (int i = 0; i < count; ++i) {
-                row[i] = static_cast<std::uint8_t>((coverage[i] * clip[i] + 127) / 255);
-            }
-            coverage = row;
-        }
+        coverage = Clipped(y, x, count, coverage);
         auto* pixels =
             reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
         painter.PaintRow(pixels, y, x, count, coverage, opaque_);
@@ -312,6 +465,10 @@ void FrameDrawer::DrawLayer(const ShapeLayer& layer, const Matrix& m, const Colo
     Box box = TransformBox(m, layer.path.Bounds());
     StrokeStyle stroke;
     double reach = 0;
+    // Under an uneven scale the stroke is made in the frame of its
+    // elliptic pen and mapped to device pixels with it.
+    EllipticPen pen;
+    Matrix toPenFrame = m;
     if (layer.kind == ShapeLayer::Kind::Stroke) {
         const LineStyle& line = *layer.line;
         stroke.halfWidth = 0.5 * LineWidth(line, m);
@@ -320,8 +477,18 @@ void FrameDrawer::DrawLayer(const ShapeLayer& layer, const Matrix& m, const Colo
         stroke.endCap = line.endCap;
         stroke.miterLimit = std::max(1.0, line.miterLimit);
         stroke.tolerance = kRoundTolerance;
+        double deviceHalfWidth = stroke.halfWidth;
+        pen = UnevenPen(line, m);
+        Matrix inverse;
+        if (pen.used && Invert(pen.toDevice, inverse)) {
+            toPenFrame = Multiply(inverse, m);
+            stroke.halfWidth = 1;
+            stroke.tolerance = kRoundTolerance / pen.largest;
+            stroke.outlineToDevice = &pen.toDevice;
+            deviceHalfWidth = pen.largest;
+        }
         // Square caps reach the corner of their square, miters their limit.
-        reach = stroke.halfWidth *
+        reach = deviceHalfWidth *
                     (line.join == JoinStyle::Miter ? std::max(stroke.miterLimit, 1.5) : 1.5) +
                 1.0;
         box.Grow(reach);
@@ -341,8 +508,9 @@ void FrameDrawer::DrawLayer(const ShapeLayer& layer, const Matrix& m, const Colo
                   painter, pixels);
         return;
     }
-    const std::span<const Polyline> lines =
-        caches_.flattener.Flatten(layer.path, m, kCurveTolerance);
+    const bool inPenFrame = stroke.outlineToDevice != nullptr;
+    const std::span<const Polyline> lines = caches_.flattener.Flatten(
+        layer.path, toPenFrame, inPenFrame ? kCurveTolerance / pen.largest : kCurveTolerance);
     if (lines.size() == 1) {
         caches_.stroker.Stroke(lines[0], stroke, raster);
         PaintRows(
@@ -361,7 +529,9 @@ void FrameDrawer::DrawLayer(const ShapeLayer& layer, const Matrix& m, const Colo
     for (const Polyline& line : lines) {
         Box own;
         for (const DevicePoint& p : line.points) {
-            own.Add(p.x, p.y);
+            const Matrix& d = pen.toDevice;
+            own.Add(inPenFrame ? d.a * p.x + d.c * p.y : p.x,
+                    inPenFrame ? d.b * p.x + d.d * p.y : p.y);
         }
         own.Grow(reach);
         const PixelBox part = VisiblePixels(own);
@@ -453,8 +623,12 @@ void FrameDrawer::CollectMask(const DisplayObject& obj, const Matrix& parent, in
     if (ch == nullptr || nesting > kMaxNesting) {
         return;
     }
-    if (std::holds_alternative<ShapeDefinition>(*ch)) {
-        const ShapeGeometry* geo = caches_.Geometry(movie_, obj.characterId);
+    if (std::holds_alternative<ShapeDefinition>(*ch) ||
+        std::holds_alternative<MorphShapeDefinition>(*ch)) {
+        const ShapeGeometry* geo =
+            std::holds_alternative<ShapeDefinition>(*ch)
+                ? caches_.Geometry(movie_, obj.characterId)
+                : caches_.morphs.Geometry(movie_, obj.characterId, obj.ratio);
         if (geo == nullptr || !Usable(m)) {
             return;
         }
@@ -585,6 +759,129 @@ void FrameDrawer::DrawObject(const DisplayObject& obj, const Matrix& parent,
     const Matrix m = Multiply(parent, obj.matrix);
     const ColorTransform cx =
         obj.colorTransform.IsIdentity() ? parentCx : Multiply(parentCx, obj.colorTransform);
+    const BlendMode mode = BlendModeFrom(obj.blendMode);
+    const bool filtered = obj.filters && !obj.filters->empty();
+    if ((NeedsLayer(mode) || filtered) && layerDepth_ < kMaxLayers) {
+        DrawInLayer(obj, m, cx, nesting, mode);
+        return;
+    }
+    DrawContent(obj, m, cx, nesting);
+}
+
+void FrameDrawer::DrawInLayer(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx,
+                              int nesting, BlendMode mode) {
+    if (ActsOnLayerAlpha(mode) && layerDepth_ == 0) {
+        return;  // the stage itself has no alpha to change
+    }
+    // The layer covers what the object can reach: its bounds, grown by
+    // how far its filters spread it. Alpha takes away what lies outside
+    // the object as well, so it works on all that is visible.
+    Box reach = visible_;
+    if (mode != BlendMode::Alpha) {
+        reach = DeviceBounds(obj, m, nesting);
+        reach.Grow(FilterReach(obj.filters.get()) + 1);
+    }
+    const PixelBox box = VisiblePixels(reach);
+    if (box.Empty()) {
+        return;
+    }
+    if (caches_.layers.size() <= layerDepth_) {
+        caches_.layers.resize(layerDepth_ + 1);
+    }
+    std::vector<std::uint32_t>& layer = caches_.layers[layerDepth_];
+    const std::size_t w = static_cast<std::size_t>(width_);
+    layer.resize(w * static_cast<std::size_t>(height_));
+    const auto span = static_cast<std::size_t>(box.x1 - box.x0);
+    for (int y = box.y0; y < box.y1; ++y) {
+        std::fill_n(layer.data() + static_cast<std::size_t>(y) * w + box.x0, span, 0u);
+    }
+    std::uint8_t* const pixels = pixels_;
+    const int stride = stride_;
+    const bool opaque = opaque_;
+    pixels_ = reinterpret_cast<std::uint8_t*>(layer.data());
+    stride_ = width_ * 4;
+    opaque_ = false;
+    ++layerDepth_;
+    // The colour transform tints the layer's picture as a whole, so that
+    // parts of the object lying on each other are not made see-through
+    // one by one.
+    DrawContent(obj, m, ColorTransform{}, nesting);
+    --layerDepth_;
+    pixels_ = pixels;
+    stride_ = stride;
+    opaque_ = opaque;
+    // Layers of objects inside may have grown the list of layers: look
+    // this one up again.
+    std::uint32_t* picture = caches_.layers[layerDepth_].data();
+    if (obj.filters) {
+        ApplyFilters(*obj.filters, FilterRegion{picture, width_, box.x0, box.y0, box.x1, box.y1});
+    }
+    cairo_surface_flush(target_);
+    for (int y = box.y0; y < box.y1; ++y) {
+        if (!cx.IsIdentity()) {
+            std::uint32_t* row = picture + static_cast<std::size_t>(y) * w + box.x0;
+            for (std::size_t i = 0; i < span; ++i) {
+                row[i] = TintPixel(row[i], cx);
+            }
+        }
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
+        BlendRow(mode, picture + static_cast<std::size_t>(y) * w + box.x0, row + box.x0,
+                 box.x1 - box.x0, opaque_);
+    }
+    cairo_surface_mark_dirty_rectangle(target_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+Box FrameDrawer::DeviceBounds(const DisplayObject& obj, const Matrix& m, int nesting) {
+    Box out;
+    const Character* ch = movie_.Find(obj.characterId);
+    if (ch == nullptr || nesting > kMaxNesting) {
+        return out;
+    }
+    const ShapeGeometry* geo = nullptr;
+    if (std::holds_alternative<ShapeDefinition>(*ch)) {
+        geo = caches_.Geometry(movie_, obj.characterId);
+    } else if (std::holds_alternative<MorphShapeDefinition>(*ch)) {
+        geo = caches_.morphs.Geometry(movie_, obj.characterId, obj.ratio);
+    }
+    if (geo != nullptr) {
+        out = TransformBox(m, geo->bounds);
+        const double strokeScale =
+            std::max({std::hypot(m.a, m.b), std::hypot(m.c, m.d), stageScale_ / 20.0});
+        out.Grow(0.5 * geo->widestLine * strokeScale + 2.0);
+        return out;
+    }
+    if (obj.sprite) {
+        for (const auto& [depth, child] : obj.sprite->displayList) {
+            if (child.clipDepth == 0) {
+                Box inner = DeviceBounds(child, Multiply(m, child.matrix), nesting + 1);
+                inner.Grow(FilterReach(child.filters.get()));
+                out.Add(inner);
+            }
+        }
+    }
+    return out;
+}
+
+double FrameDrawer::FilterReach(const FilterList* filters) {
+    double reach = 0;
+    if (filters == nullptr) {
+        return reach;
+    }
+    for (const Filter& f : *filters) {
+        const double passes = std::clamp(f.passes, 1, 15);
+        const double blur = 0.5 * std::max(std::min(f.blurX, 255.0), std::min(f.blurY, 255.0));
+        const double distance =
+            std::isfinite(f.distance) ? std::min(std::fabs(f.distance), 1000.0) : 0.0;
+        const double kernel =
+            f.kind == Filter::Kind::Convolution ? 0.5 * std::max(f.matrixX, f.matrixY) : 0.0;
+        reach += (std::isfinite(blur) ? blur + 1 : 0) * passes + distance + kernel;
+    }
+    return reach;
+}
+
+void FrameDrawer::DrawContent(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx,
+                              int nesting) {
     const Character* ch = movie_.Find(obj.characterId);
     if (ch == nullptr) {
         return;
@@ -593,7 +890,13 @@ void FrameDrawer::DrawObject(const DisplayObject& obj, const Matrix& parent,
         if (const ShapeGeometry* geo = caches_.Geometry(movie_, obj.characterId)) {
             DrawShape(*geo, m, cx);
         }
-    } else if (std::holds_alternative<SpriteDefinition>(*ch) && obj.sprite) {
+    } else if (std::holds_alternative<MorphShapeDefinition>(*ch)) {
+        if (const ShapeGeometry* geo =
+                caches_.morphs.Geometry(movie_, obj.characterId, obj.ratio)) {
+            DrawShape(*geo, m, cx);
+        }
+    } else if (obj.sprite) {
+        // Sprites, and buttons showing the characters of their up state.
         DrawList(obj.sprite->displayList, m, cx, nesting + 1);
     } else if (std::holds_alternative<StaticTextDefinition>(*ch) ||
                std::holds_alternative<EditTextDefinition>(*ch)) {
@@ -644,8 +947,10 @@ CairoRenderer::CairoRenderer() : caches_(std::make_unique<RendererCaches>()) {}
 CairoRenderer::~CairoRenderer() = default;
 
 void CairoRenderer::Reset() {
+    caches_->morphs.Clear();
     caches_->gradients.Clear();
     caches_->shapes.clear();
+    caches_->bitmaps.Clear();
     caches_->snapshot.Clear();
     caches_->clip.clear();
     caches_->text.Clear();
@@ -662,7 +967,9 @@ std::vector<StaticObjectKey> LowestShapes(const Movie& movie, const DisplayList&
     std::vector<StaticObjectKey> keys;
     double area = 0;
     for (const auto& [depth, obj] : stage) {
-        if (obj.clipDepth > 0) {
+        // A filter list is not part of the key that tells an object kept
+        // from one changed since.
+        if (obj.clipDepth > 0 || obj.filters) {
             break;
         }
         const ShapeGeometry* geo = caches.Geometry(movie, obj.characterId);

@@ -21,22 +21,72 @@ RampStop ToStop(double offset, Rgba c) {
 
 }  // namespace
 
+namespace {
+
+Rgba MixColor(const Rgba& a, const Rgba& b, double t) {
+    auto mix = [t](std::uint8_t x, std::uint8_t y) {
+        return static_cast<std::uint8_t>(std::lround(x + (y - x) * t));
+    };
+    return Rgba{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+}
+
+}  // namespace
+
 std::vector<GradientStop> PlayableStops(const std::vector<GradientStop>& stops) {
-    // Ratios must rise: each is kept at least one above the one before, and
-    // stops pushed past the end are dropped. A gradient without stops is
-    // black.
+    // A gradient without stops is black.
     if (stops.empty()) {
         return {GradientStop{0, Rgba{0, 0, 0, 255}}};
     }
-    std::vector<GradientStop> out;
-    int previous = -1;
-    for (const GradientStop& s : stops) {
-        const int ratio = std::max<int>(s.ratio, previous + 1);
-        if (ratio > 255) {
-            break;
+    bool rising = true;
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        rising = rising && stops[i].ratio > stops[i - 1].ratio;
+    }
+    if (rising) {
+        return stops;
+    }
+    // The ramp is built ratio by ratio, 0 to 255, with a current record
+    // that moves on by one record at a ratio past its own. Below the
+    // current record's ratio the ramp runs from the record before it;
+    // at or past it, the ramp holds its colour. So a record whose ratio
+    // repeats or goes backwards shows for one step, then the ramp runs
+    // from it towards the next; past the highest ratio the record after
+    // the one that reached it is held.
+    struct Run {
+        std::size_t record;
+        bool held;
+        int first, last;
+    };
+    auto colourAt = [&](const Run& run, int t) {
+        const GradientStop& cur = stops[run.record];
+        if (run.held) {
+            return cur.color;
         }
-        out.push_back(GradientStop{static_cast<std::uint8_t>(ratio), s.color});
-        previous = ratio;
+        const GradientStop& before = stops[run.record - 1];
+        return MixColor(before.color, cur.color,
+                        static_cast<double>(t - before.ratio) / (cur.ratio - before.ratio));
+    };
+    std::vector<Run> runs;
+    std::size_t j = 0;
+    for (int t = 0; t <= 255; ++t) {
+        if (t > stops[j].ratio && j + 1 < stops.size()) {
+            ++j;
+        }
+        // Running towards a record needs the one before it lower than the
+        // ratio reached; otherwise the current record is held.
+        const bool held = j == 0 || t >= stops[j].ratio || stops[j - 1].ratio >= t;
+        if (runs.empty() || runs.back().record != j || runs.back().held != held) {
+            runs.push_back(Run{j, held, t, t});
+        } else {
+            runs.back().last = t;
+        }
+    }
+    std::vector<GradientStop> out;
+    for (const Run& run : runs) {
+        out.push_back(GradientStop{static_cast<std::uint8_t>(run.first), colourAt(run, run.first)});
+        if (run.last != run.first) {
+            out.push_back(
+                GradientStop{static_cast<std::uint8_t>(run.last), colourAt(run, run.last)});
+        }
     }
     return out;
 }

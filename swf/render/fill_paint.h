@@ -29,6 +29,8 @@ class GradientTables {
     // other fills and for gradients squeezed to nothing.
     const GradientTable* Table(const FillStyle& fill, const ColorTransform& cx);
     void Clear() { tables_.clear(); }
+    // Drops the tables of one fill style, about to be freed.
+    void Forget(const FillStyle* fill) { tables_.erase(fill); }
 
   private:
     struct Entry {

@@ -1,28 +1,13 @@
 #include "swf/render/span_painter.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "swf/render/pixel_ops.h"
 
 namespace marlin::swf {
 
 namespace {
-
-// Every channel of a premultiplied pixel times a / 255, rounded.
-inline std::uint32_t Scale(std::uint32_t x, std::uint32_t a) {
-    std::uint32_t rb = (x & 0xff00ffu) * a + 0x800080u;
-    rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
-    std::uint32_t ag = ((x >> 8) & 0xff00ffu) * a + 0x800080u;
-    ag = (ag + ((ag >> 8) & 0xff00ffu)) & 0xff00ff00u;
-    return rb | ag;
-}
-
-// Two premultiplied pixels mixed, `f` of 256 parts of `to`.
-inline std::uint32_t Mix(std::uint32_t from, std::uint32_t to, std::uint32_t f) {
-    const std::uint32_t g = 256 - f;
-    const std::uint32_t rb = (((from & 0xff00ffu) * g + (to & 0xff00ffu) * f) >> 8) & 0xff00ffu;
-    const std::uint32_t ag =
-        (((from >> 8) & 0xff00ffu) * g + ((to >> 8) & 0xff00ffu) * f) & 0xff00ff00u;
-    return rb | ag;
-}
 
 // The colour at a ramp position, after the spread mode folds it into 0..1,
 // mixed from the two nearest entries: every stop lies on an entry, so the
@@ -53,15 +38,10 @@ inline std::uint32_t Sample(const GradientTable& table, double t) {
     return f == 0 ? table.colours[at] : Mix(table.colours[at], table.colours[at + 1], f);
 }
 
-// `src` (premultiplied) over `dst`, both in the picture's layout.
-inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst, std::uint32_t opaque) {
-    const std::uint32_t inverse = 255 - (src >> 24);
-    return inverse == 0 ? src | opaque : (src + Scale(dst | opaque, inverse)) | opaque;
-}
-
 }  // namespace
 
 void SpanPainter::SetSolid(Rgba c) {
+    mode_ = Mode::Solid;
     table_ = nullptr;
     auto premultiply = [&](std::uint8_t v) { return (v * c.a + 127u) / 255u; };
     solid_ = static_cast<std::uint32_t>(c.a) << 24 | premultiply(c.r) << 16 |
@@ -73,16 +53,38 @@ bool SpanPainter::SetGradient(const GradientTable& table, const Matrix& shapeToD
     if (!Invert(shapeToDevice, deviceToShape)) {
         return false;
     }
+    mode_ = Mode::Gradient;
     table_ = &table;
     deviceToGradient_ = Multiply(table.toGradient, deviceToShape);
     return true;
 }
 
+void SpanPainter::SetBitmap(const BitmapPaint& paint) {
+    mode_ = Mode::Bitmap;
+    table_ = nullptr;
+    bitmap_ = paint;
+}
+
 void SpanPainter::PaintRow(std::uint32_t* pixels, int y, int x, int count,
                            const std::uint8_t* coverage, bool opaqueTarget) const {
     const std::uint32_t opaque = opaqueTarget ? 0xff000000u : 0;
-    if (table_ != nullptr) {
+    if (mode_ == Mode::Gradient) {
         PaintGradientRow(pixels, y, x, count, coverage, opaque);
+        return;
+    }
+    if (mode_ == Mode::Bitmap) {
+        if (shaded_.size() < static_cast<std::size_t>(count)) {
+            shaded_.resize(static_cast<std::size_t>(count));
+        }
+        ShadeBitmapRow(bitmap_, y, x, count, coverage, shaded_.data());
+        std::uint32_t* out = pixels + x;
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t cov = coverage[i];
+            if (cov != 0) {
+                const std::uint32_t src = shaded_[static_cast<std::size_t>(i)];
+                out[i] = Over(cov == 255 ? src : Scale(src, cov), out[i], opaque);
+            }
+        }
         return;
     }
     std::uint32_t* out = pixels + x;
@@ -106,7 +108,9 @@ enum class Shape { Linear, Radial, Focal };
 
 // One row of a gradient; the shape is a template argument so each loop
 // carries only its own arithmetic.
-template <Shape kShape>
+// With kStore the colours are written as they are, before coverage;
+// otherwise they are composited by coverage over `out`.
+template <Shape kShape, bool kStore>
 void GradientPixels(const GradientTable& table, const Matrix& g, int y, int x0, int count,
                     const std::uint8_t* coverage, std::uint32_t* out, std::uint32_t opaque) {
     const double f = table.focal;
@@ -135,10 +139,26 @@ void GradientPixels(const GradientTable& table, const Matrix& g, int y, int x0, 
                 focalDenominator;
         }
         std::uint32_t src = Sample(table, t);
+        if constexpr (kStore) {
+            out[i] = src;
+            continue;
+        }
         if (cov != 255) {
             src = Scale(src, cov);
         }
         out[i] = Over(src, out[i], opaque);
+    }
+}
+
+template <bool kStore>
+void GradientRow(const GradientTable& table, const Matrix& g, int y, int x0, int count,
+                 const std::uint8_t* coverage, std::uint32_t* out, std::uint32_t opaque) {
+    if (table.type == FillType::LinearGradient) {
+        GradientPixels<Shape::Linear, kStore>(table, g, y, x0, count, coverage, out, opaque);
+    } else if (table.focal == 0) {
+        GradientPixels<Shape::Radial, kStore>(table, g, y, x0, count, coverage, out, opaque);
+    } else {
+        GradientPixels<Shape::Focal, kStore>(table, g, y, x0, count, coverage, out, opaque);
     }
 }
 
@@ -148,14 +168,21 @@ void SpanPainter::PaintGradientRow(std::uint32_t* pixels, int y, int x0, int cou
                                    const std::uint8_t* coverage, std::uint32_t opaque) const {
     const GradientTable& table = *table_;
     std::uint32_t* out = pixels + x0;
-    if (table.type == FillType::LinearGradient) {
-        GradientPixels<Shape::Linear>(table, deviceToGradient_, y, x0, count, coverage, out,
-                                      opaque);
-    } else if (table.focal == 0) {
-        GradientPixels<Shape::Radial>(table, deviceToGradient_, y, x0, count, coverage, out,
-                                      opaque);
-    } else {
-        GradientPixels<Shape::Focal>(table, deviceToGradient_, y, x0, count, coverage, out, opaque);
+    GradientRow<false>(table, deviceToGradient_, y, x0, count, coverage, out, opaque);
+}
+
+void SpanPainter::ShadeRow(int y, int x, int count, const std::uint8_t* coverage,
+                           std::uint32_t* out) const {
+    switch (mode_) {
+        case Mode::Solid:
+            std::fill(out, out + count, solid_);
+            return;
+        case Mode::Gradient:
+            GradientRow<true>(*table_, deviceToGradient_, y, x, count, coverage, out, 0);
+            return;
+        case Mode::Bitmap:
+            ShadeBitmapRow(bitmap_, y, x, count, coverage, out);
+            return;
     }
 }
 

@@ -36,9 +36,13 @@ double Distance2(DevicePoint a, DevicePoint b) {
 // Points of one closed contour, handed to the rasterizer as edges.
 struct Stroker::Contour {
     CoverageRasterizer& out;
+    const Matrix* map = nullptr;
     DevicePoint first, last;
     bool open = false;
     void To(DevicePoint p) {
+        if (map != nullptr) {
+            p = DevicePoint{map->a * p.x + map->c * p.y, map->b * p.x + map->d * p.y};
+        }
         if (open) {
             out.AddLine(last.x, last.y, p.x, p.y);
         } else {
@@ -70,7 +74,7 @@ void Stroker::Stroke(const Polyline& line, const StrokeStyle& style, CoverageRas
     if (closed && points_.size() > 1 && Distance2(points_.front(), points_.back()) <= kSamePoint) {
         points_.pop_back();
     }
-    Contour contour{out, {}, {}, false};
+    Contour contour{out, style_.outlineToDevice, {}, {}, false};
     if (points_.empty() || !(style_.halfWidth > 0)) {
         return;
     }

@@ -19,6 +19,11 @@ struct StrokeStyle {
     CapStyle endCap = CapStyle::Round;
     double miterLimit = 3.0;  // longest miter, in half widths
     double tolerance = 0.25;  // round joins and caps: largest chord error, pixels
+    // When set, the stroke is made in another frame (half width and
+    // tolerance in its units) and every outline point is mapped to device
+    // pixels by this matrix's linear part: a pen that the shape's own
+    // uneven scale squeezes along with the shape.
+    const Matrix* outlineToDevice = nullptr;
 };
 
 class Stroker {

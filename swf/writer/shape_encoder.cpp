@@ -1,11 +1,10 @@
 #include <algorithm>
 
 #include "swf/writer/bit_writer.h"
+#include "swf/writer/shape_encoding.h"
 #include "swf/writer/swf_writer.h"
 
 namespace marlin::swf::writer {
-
-namespace {
 
 void WriteColor(BitWriter& w, Rgba c, int version) {
     if (version >= 3) {
@@ -47,12 +46,7 @@ void WriteFill(BitWriter& w, const FillStyle& f, int version) {
     }
 }
 
-void WriteLine(BitWriter& w, const LineStyle& s, int version) {
-    w.U16(s.width);
-    if (version < 4) {
-        WriteColor(w, s.color, version);
-        return;
-    }
+void WriteLineStyle2Flags(BitWriter& w, const LineStyle& s) {
     w.UB(2, static_cast<std::uint32_t>(s.startCap));
     w.UB(2, static_cast<std::uint32_t>(s.join));
     w.UB(1, s.hasFill);
@@ -65,6 +59,15 @@ void WriteLine(BitWriter& w, const LineStyle& s, int version) {
     if (s.join == JoinStyle::Miter) {
         w.U16(static_cast<std::uint16_t>(std::clamp(s.miterLimit, 0.0, 255.0) * 256.0));
     }
+}
+
+void WriteLine(BitWriter& w, const LineStyle& s, int version) {
+    w.U16(s.width);
+    if (version < 4) {
+        WriteColor(w, s.color, version);
+        return;
+    }
+    WriteLineStyle2Flags(w, s);
     if (s.hasFill) {
         WriteFill(w, s.fill, version);
     } else {
@@ -80,6 +83,8 @@ void WriteCount(BitWriter& w, std::size_t count, bool extendable) {
         w.U8(static_cast<std::uint8_t>(std::min<std::size_t>(count, 0xFF)));
     }
 }
+
+namespace {
 
 // Writes both arrays and the bit widths that follow; returns the widths.
 std::pair<int, int> WriteStyles(BitWriter& w, const std::vector<FillStyle>& fills,
@@ -113,6 +118,7 @@ void WriteRecords(BitWriter& w, const std::vector<ShapeRecord>& records, int ver
 
 }  // namespace
 
+<<<<<<< HEAD
 int ShapeTagCode(int version) {
     switch (version) {
         case 1:
@@ -156,6 +162,10 @@ namespace {
 
 void WriteRecords(BitWriter& w, const std::vector<ShapeRecord>& records, int version, int fillBits,
                   int lineBits) {
+=======
+void WriteShapeRecords(BitWriter& w, const std::vector<ShapeRecord>& records, int fillBits,
+                       int lineBits, int version) {
+>>>>>>> work-12a
     for (const ShapeRecord& r : records) {
         switch (r.kind) {
             case ShapeRecord::Kind::StyleChange: {
@@ -218,6 +228,35 @@ void WriteRecords(BitWriter& w, const std::vector<ShapeRecord>& records, int ver
             }
         }
     }
+}
+
+int ShapeTagCode(int version) {
+    switch (version) {
+        case 1:
+            return 2;
+        case 2:
+            return 22;
+        case 3:
+            return 32;
+        default:
+            return 83;
+    }
+}
+
+std::vector<std::uint8_t> EncodeShape(const ShapeDefinition& shape) {
+    const int version = std::clamp(shape.version, 1, 4);
+    BitWriter w;
+    w.U16(shape.id);
+    w.WriteRect(shape.bounds);
+    if (version >= 4) {
+        w.WriteRect(shape.edgeBounds);
+        w.UB(5, 0);
+        w.UB(1, shape.usesFillWindingRule);
+        w.UB(1, shape.usesNonScalingStrokes);
+        w.UB(1, shape.usesScalingStrokes);
+    }
+    auto [fillBits, lineBits] = WriteStyles(w, shape.fills, shape.lines, version);
+    WriteShapeRecords(w, shape.records, fillBits, lineBits, version);
     w.UB(6, 0);  // end of shape
     w.Align();
 }

@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "swf/filters.h"
 #include "swf/geometry.h"
 #include "swf/movie.h"
 #include "swf/shape.h"
+#include "swf/writer/image_encoder.h"
 
 namespace marlin::swf::writer {
 
@@ -38,6 +40,9 @@ FillStyle RadialGradientFill(const std::vector<GradientStop>& stops, double x, d
 FillStyle FocalGradientFill(const std::vector<GradientStop>& stops, double x, double y, double w,
                             double h, double focalPoint);
 LineStyle SolidLine(std::uint16_t widthTwips, Rgba color);
+// A bitmap fill; `matrix` maps the picture's pixels to twips (scale 20
+// shows one picture pixel on one stage pixel).
+FillStyle BitmapFill(std::uint16_t bitmapId, const Matrix& matrix, bool repeat, bool smooth);
 // The matrix that maps the gradient square (-16384..16384) onto the box.
 Matrix GradientBox(double x, double y, double w, double h, double rotation = 0);
 
@@ -140,6 +145,7 @@ class MovieWriter : public TimelineWriter {
     // is the shape's own when non-zero, else the next free one.
     std::uint16_t DefineShape(ShapeDefinition shape);
     std::uint16_t DefineSprite(const TimelineWriter& sprite);
+<<<<<<< HEAD
     std::uint16_t DefineSound(SoundDefinition sound);
     void DefineButtonSound(const ButtonSounds& sounds);
     // DefineFont (followed by a DefineFontInfo2 naming its characters when
@@ -148,6 +154,25 @@ class MovieWriter : public TimelineWriter {
     std::uint16_t DefineFont(FontDefinition font);
     std::uint16_t DefineText(StaticTextDefinition text);  // DefineText or DefineText2
     std::uint16_t DefineEditText(EditTextDefinition text);
+=======
+    // DefineBitsLossless, or DefineBitsLossless2 `withAlpha`, in format 3
+    // (colour table), 4 (15-bit, no alpha) or 5 (32-bit).
+    std::uint16_t DefineBitsLossless(const RgbaPicture& picture, bool withAlpha, int format = 5);
+    // DefineBitsJPEG2 with JPEG, PNG or GIF bytes.
+    std::uint16_t DefineBitsJpeg2(const std::vector<std::uint8_t>& image);
+    // DefineBitsJPEG3 (or 4 `withDeblocking`): image bytes and, for JPEG,
+    // an alpha byte per pixel (compressed here; empty for none).
+    std::uint16_t DefineBitsJpeg3(const std::vector<std::uint8_t>& image,
+                                  const std::vector<std::uint8_t>& alpha,
+                                  bool withDeblocking = false);
+    // DefineBits: the JPEG's tables go into the movie's JPEGTables tag
+    // (written before the first such bitmap), the rest into the tag.
+    std::uint16_t DefineBitsWithTables(const std::vector<std::uint8_t>& jpeg);
+    std::uint16_t DefineMorphShape(MorphShapeDefinition morph);
+    // DefineButton or DefineButton2 by `button.version`; a DefineButton
+    // whose first record has a colour transform also gets DefineButtonCxform.
+    std::uint16_t DefineButton(ButtonDefinition button);
+>>>>>>> work-12a
 
     // Header fields a test may want to falsify; by default they follow
     // the content.
@@ -164,12 +189,16 @@ class MovieWriter : public TimelineWriter {
     Rect stage_;
     double fps_;
     std::uint16_t nextId_ = 1;
+    bool jpegTablesWritten_ = false;
     int declaredFrames_ = -1;
     std::int64_t declaredLength_ = -1;
 };
 
 // The body of a DefineShape tag (code from the shape's version).
 std::vector<std::uint8_t> EncodeShape(const ShapeDefinition& shape);
+std::vector<std::uint8_t> EncodeMorphShape(const MorphShapeDefinition& morph);
+// A PlaceObject3 filter list, its count byte first.
+std::vector<std::uint8_t> EncodeFilterList(const FilterList& filters);
 int ShapeTagCode(int version);
 // A glyph's SHAPE: one fill style, no lines, then the records.
 std::vector<std::uint8_t> EncodeGlyphShape(const std::vector<ShapeRecord>& records);

@@ -99,8 +99,9 @@ TEST(RenderProbe, GradientSpreadBeyondTheSquare) {
 }
 
 TEST(RenderProbe, GradientStopsThatDoNotRiseOrAreMissing) {
-    // Ratios are made to rise (each at least one above the one before,
-    // stops past the end dropped); a gradient without stops is black.
+    // A stop whose ratio does not rise above the ones before it is never
+    // reached; past the highest ratio the ramp shows the last stop; a
+    // gradient without stops is black.
     struct Case {
         const char* name;
         std::vector<GradientStop> stops;

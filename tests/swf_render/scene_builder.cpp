@@ -1,5 +1,8 @@
 #include "tests/swf_render/scene_builder.h"
 
+#include "swf/parser.h"
+#include "swf/timeline_runner.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -127,6 +130,23 @@ DisplayObject& Scene::Place(std::uint16_t depth, std::uint16_t id, Matrix m) {
 DisplayObject& Scene::PlaceIn(DisplayObject& sprite, std::uint16_t depth, std::uint16_t id,
                               Matrix m) {
     return PlaceInto(sprite.sprite->displayList, depth, id, m, movie);
+}
+
+cairo_surface_t* RenderWritten(const writer::MovieWriter& movie, int width, int height,
+                               int frames) {
+    const std::vector<std::uint8_t> bytes = movie.Finish();
+    const ParseOutcome parsed = ParseMovie(bytes.data(), bytes.size());
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (!parsed.movie) {
+        return s;
+    }
+    TimelineRunner runner(parsed.movie);
+    for (int f = 1; f < frames; ++f) {
+        runner.Tick();
+    }
+    CairoRenderer renderer;
+    renderer.RenderFrame(*parsed.movie, runner.Stage(), parsed.movie->background, s);
+    return s;
 }
 
 cairo_surface_t* Render(const Scene& scene, int width, int height, Rgba background) {

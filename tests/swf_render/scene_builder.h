@@ -54,6 +54,12 @@ class Scene {
     DisplayList stage;
 };
 
+// A movie the writer made, parsed and run for `frames` frames (its first
+// frame is frame 1), rendered at `width` x `height` over its background
+// into a new ARGB32 surface; the caller destroys it.
+cairo_surface_t* RenderWritten(const writer::MovieWriter& movie, int width, int height,
+                               int frames = 1);
+
 // Renders into a new ARGB32 surface; the caller destroys it.
 cairo_surface_t* Render(const Scene& scene, int width, int height,
                         Rgba background = Rgba{255, 255, 255, 255});
