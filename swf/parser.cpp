@@ -314,7 +314,6 @@ class TagStreamParser {
         }
     }
 
-<<<<<<< HEAD
     void DefineText(int code, ByteReader& body) {
         switch (code) {
             case kTagDefineFont:
@@ -342,7 +341,10 @@ class TagStreamParser {
                 const std::uint16_t id = text.id;
                 Define(id, std::move(text));
                 break;
-=======
+            }
+        }
+    }
+
     // Bitmaps, morph shapes and buttons.
     void ReadPictureDefinition(int code, ByteReader& body) {
         switch (code) {
@@ -398,12 +400,10 @@ class TagStreamParser {
                     found->second = std::make_shared<const Character>(std::move(changed));
                 }
                 return;
->>>>>>> work-12a
             }
         }
     }
 
-<<<<<<< HEAD
     // The font information tags complete a font already defined: the
     // entry is replaced by a completed copy.
     void AmendFont(int code, ByteReader& body) {
@@ -428,8 +428,6 @@ class TagStreamParser {
         it->second = std::make_shared<const Character>(std::move(font));
     }
 
-=======
->>>>>>> work-12a
     Movie& movie_;
     std::shared_ptr<const std::vector<std::uint8_t>> jpegTables_;
     ModelBudget budget_;

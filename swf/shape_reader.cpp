@@ -142,7 +142,6 @@ LineStyle ReadLineStyle(ByteReader& in, int shapeVersion) {
     return s;
 }
 
-<<<<<<< HEAD
 ShapeDefinition ReadShape(ByteReader& in, int version, ModelBudget& budget) {
     ShapeDefinition shape;
     shape.version = version;
@@ -161,8 +160,6 @@ ShapeDefinition ReadShape(ByteReader& in, int version, ModelBudget& budget) {
     return shape;
 }
 
-=======
->>>>>>> work-12a
 void ReadShapeRecords(ByteReader& in, int version, ModelBudget& budget,
                       std::vector<ShapeRecord>& records) {
     in.Align();
@@ -227,27 +224,6 @@ void ReadShapeRecords(ByteReader& in, int version, ModelBudget& budget,
         }
         records.push_back(std::move(r));
     }
-<<<<<<< HEAD
-=======
-}
-
-ShapeDefinition ReadShape(ByteReader& in, int version, ModelBudget& budget) {
-    ShapeDefinition shape;
-    shape.version = version;
-    shape.id = in.U16();
-    shape.bounds = in.ReadRect();
-    if (version >= 4) {
-        shape.edgeBounds = in.ReadRect();
-        in.UB(5);
-        shape.usesFillWindingRule = in.UB(1) != 0;
-        shape.usesNonScalingStrokes = in.UB(1) != 0;
-        shape.usesScalingStrokes = in.UB(1) != 0;
-    }
-    shape.fills = ReadFillArray(in, version, budget);
-    shape.lines = ReadLineArray(in, version, budget);
-    ReadShapeRecords(in, version, budget, shape.records);
-    return shape;
->>>>>>> work-12a
 }
 
 }  // namespace marlin::swf

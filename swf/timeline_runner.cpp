@@ -74,20 +74,15 @@ const Timeline* TimelineRunner::SpriteTimeline(std::uint16_t characterId) const 
 
 void TimelineRunner::StartCharacter(DisplayObject& object, bool live, int nesting) {
     object.sprite.reset();
-<<<<<<< HEAD
     object.editText.reset();
-    const Character* c = movie_->Find(object.characterId);
-    if (const auto* field = c ? std::get_if<EditTextDefinition>(c) : nullptr) {
+    const Character* character = movie_->Find(object.characterId);
+    if (const auto* field = character ? std::get_if<EditTextDefinition>(character) : nullptr) {
         object.editText =
             std::make_shared<EditTextState>(EditTextState{field->initialText, field->html});
         return;
     }
-    const Timeline* timeline = SpriteTimeline(object.characterId);
-=======
-    const Character* character = movie_->Find(object.characterId);
     const auto* button = character ? std::get_if<ButtonDefinition>(character) : nullptr;
     const Timeline* timeline = button ? &kButtonTimeline : SpriteTimeline(object.characterId);
->>>>>>> work-12a
     if (!timeline || nesting >= kMaxNesting || *liveUnits_ >= kMaxLiveUnits ||
         ++instancesThisTick_ > kMaxInstancesPerTick) {
         return;

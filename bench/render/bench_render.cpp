@@ -78,17 +78,6 @@ int main(int argc, char** argv) {
         std::printf("busy_ratio_%dx%d: %.2f x\n", s.w, s.h, ours / base);
         std::fflush(stdout);
     }
-<<<<<<< HEAD
-    // Text: about 1,300 glyphs of wrapped device-font text and two moving
-    // titles, drawn from the cached layout and laid out anew every frame.
-    renderer.Reset();
-    for (bool relayout : {false, true}) {
-        AnimatedScene text = marlin::bench::MakeTextScene(relayout);
-        std::printf("text%s_640x480: %.1f fps\n", relayout ? "_relayout" : "",
-                    Measure(text, frames, 640, 480, player));
-        std::fflush(stdout);
-    }
-=======
     // The cartoon over a bitmap background, then with two filtered objects:
     // what a bitmap background and a filter cost per frame.
     renderer.Reset();
@@ -103,7 +92,15 @@ int main(int argc, char** argv) {
     std::printf("bitmap_background_cost: %.2f ms\n", 1000.0 / pictureFps - cartoonMs);
     std::printf("two_filters_640x480: %.1f fps\n", filteredFps);
     std::printf("filter_cost_each: %.2f ms\n", (1000.0 / filteredFps - 1000.0 / pictureFps) / 2);
->>>>>>> work-12a
+    // Text: about 1,300 glyphs of wrapped device-font text and two moving
+    // titles, drawn from the cached layout and laid out anew every frame.
+    renderer.Reset();
+    for (bool relayout : {false, true}) {
+        AnimatedScene text = marlin::bench::MakeTextScene(relayout);
+        std::printf("text%s_640x480: %.1f fps\n", relayout ? "_relayout" : "",
+                    Measure(text, frames, 640, 480, player));
+        std::fflush(stdout);
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak_memory: %.1f MB\n", usage.ru_maxrss / 1024.0);

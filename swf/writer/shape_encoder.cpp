@@ -112,60 +112,10 @@ int EdgeBits(std::initializer_list<std::int32_t> values) {
     return std::min(bits, 17);  // the 4-bit field holds bits - 2
 }
 
-// The edge and style-change records up to the end record, aligned.
-void WriteRecords(BitWriter& w, const std::vector<ShapeRecord>& records, int version, int fillBits,
-                  int lineBits);
-
 }  // namespace
 
-<<<<<<< HEAD
-int ShapeTagCode(int version) {
-    switch (version) {
-        case 1:
-            return 2;
-        case 2:
-            return 22;
-        case 3:
-            return 32;
-        default:
-            return 83;
-    }
-}
-
-std::vector<std::uint8_t> EncodeShape(const ShapeDefinition& shape) {
-    const int version = std::clamp(shape.version, 1, 4);
-    BitWriter w;
-    w.U16(shape.id);
-    w.WriteRect(shape.bounds);
-    if (version >= 4) {
-        w.WriteRect(shape.edgeBounds);
-        w.UB(5, 0);
-        w.UB(1, shape.usesFillWindingRule);
-        w.UB(1, shape.usesNonScalingStrokes);
-        w.UB(1, shape.usesScalingStrokes);
-    }
-    auto [fillBits, lineBits] = WriteStyles(w, shape.fills, shape.lines, version);
-    WriteRecords(w, shape.records, version, fillBits, lineBits);
-    return w.Take();
-}
-
-std::vector<std::uint8_t> EncodeGlyphShape(const std::vector<ShapeRecord>& records) {
-    // One fill style and no lines: the glyph's outline.
-    BitWriter w;
-    w.UB(4, 1);
-    w.UB(4, 0);
-    WriteRecords(w, records, 1, 1, 0);
-    return w.Take();
-}
-
-namespace {
-
-void WriteRecords(BitWriter& w, const std::vector<ShapeRecord>& records, int version, int fillBits,
-                  int lineBits) {
-=======
 void WriteShapeRecords(BitWriter& w, const std::vector<ShapeRecord>& records, int fillBits,
                        int lineBits, int version) {
->>>>>>> work-12a
     for (const ShapeRecord& r : records) {
         switch (r.kind) {
             case ShapeRecord::Kind::StyleChange: {
@@ -259,8 +209,18 @@ std::vector<std::uint8_t> EncodeShape(const ShapeDefinition& shape) {
     WriteShapeRecords(w, shape.records, fillBits, lineBits, version);
     w.UB(6, 0);  // end of shape
     w.Align();
+    return w.Take();
 }
 
-}  // namespace
+std::vector<std::uint8_t> EncodeGlyphShape(const std::vector<ShapeRecord>& records) {
+    // One fill style and no lines: the glyph's outline.
+    BitWriter w;
+    w.UB(4, 1);
+    w.UB(4, 0);
+    WriteShapeRecords(w, records, 1, 0, 1);
+    w.UB(6, 0);  // end of shape
+    w.Align();
+    return w.Take();
+}
 
 }  // namespace marlin::swf::writer

@@ -145,7 +145,6 @@ class MovieWriter : public TimelineWriter {
     // is the shape's own when non-zero, else the next free one.
     std::uint16_t DefineShape(ShapeDefinition shape);
     std::uint16_t DefineSprite(const TimelineWriter& sprite);
-<<<<<<< HEAD
     std::uint16_t DefineSound(SoundDefinition sound);
     void DefineButtonSound(const ButtonSounds& sounds);
     // DefineFont (followed by a DefineFontInfo2 naming its characters when
@@ -154,7 +153,6 @@ class MovieWriter : public TimelineWriter {
     std::uint16_t DefineFont(FontDefinition font);
     std::uint16_t DefineText(StaticTextDefinition text);  // DefineText or DefineText2
     std::uint16_t DefineEditText(EditTextDefinition text);
-=======
     // DefineBitsLossless, or DefineBitsLossless2 `withAlpha`, in format 3
     // (colour table), 4 (15-bit, no alpha) or 5 (32-bit).
     std::uint16_t DefineBitsLossless(const RgbaPicture& picture, bool withAlpha, int format = 5);
@@ -172,7 +170,6 @@ class MovieWriter : public TimelineWriter {
     // DefineButton or DefineButton2 by `button.version`; a DefineButton
     // whose first record has a colour transform also gets DefineButtonCxform.
     std::uint16_t DefineButton(ButtonDefinition button);
->>>>>>> work-12a
 
     // Header fields a test may want to falsify; by default they follow
     // the content.

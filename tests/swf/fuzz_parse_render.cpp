@@ -1,14 +1,9 @@
-<<<<<<< HEAD
 // Fuzzes the whole parser, the timeline, the sound and one frame of drawing:
 // any bytes must load or fail cleanly, step, mix and draw without a fault.
 // The same bytes also go straight into each sound decoder, so that damaged
-// sample data is reached without a valid movie around it.
-=======
-// Fuzzes the whole parser, the timeline and one frame of drawing: any bytes
-// must load or fail cleanly, step and draw without a fault. Every bitmap of
-// the movie is decoded as well, drawn or not, so the image decoders see
-// whatever the mutations make of the pictures.
->>>>>>> work-12a
+// sample data is reached without a valid movie around it, and every bitmap
+// of the movie is decoded, drawn or not, so the image decoders see whatever
+// the mutations make of the pictures.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -45,9 +40,7 @@ void DecodeAll(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-<<<<<<< HEAD
     DecodeAll(data, size);
-=======
     const marlin::swf::ParseOutcome parsed = marlin::swf::ParseMovie(data, size);
     if (parsed.movie) {
         for (const auto& [id, character] : parsed.movie->dictionary) {
@@ -56,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
->>>>>>> work-12a
     marlin::swf::Player player;
     if (!player.LoadFromMemory(data, size).ok()) {
         return 0;
