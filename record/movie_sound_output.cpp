@@ -1,5 +1,7 @@
 #include "record/movie_sound_output.h"
 
+#include <chrono>
+
 #include "record/sound_server.h"
 #include "record/wave_format.h"
 
@@ -7,7 +9,12 @@ namespace marlin {
 namespace {
 
 constexpr std::uint32_t kRate = 44100;
-constexpr std::size_t kMaxQueuedSamples = 2 * 2 * kRate;  // two seconds of stereo
+// Sound waiting longer than this (the server stalled, as an idle output does
+// when it wakes) is dropped from the front, so the sound after it stays in
+// step with the pictures instead of lagging by the stall for good.
+constexpr std::size_t kMaxQueuedSamples = 2 * kRate / 10;  // 100 ms of stereo
+// How often the connection gets to work while no sound comes.
+constexpr auto kFlushPeriod = std::chrono::milliseconds(5);
 
 WaveFormat MovieSoundFormat() {
     WaveFormat f;
@@ -63,15 +70,18 @@ void MovieSoundOutput::Run() {
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            wake_.wait_for(lock, kFlushPeriod, [this] { return stopping_ || !queue_.empty(); });
             if (stopping_) {
                 return;
             }
             chunk.swap(queue_);
             queue_.clear();
         }
-        if (!player_->Write(reinterpret_cast<const std::uint8_t*>(chunk.data()),
-                            chunk.size() * sizeof(std::int16_t))) {
+        const bool ok = chunk.empty()
+                            ? player_->Flush()
+                            : player_->Write(reinterpret_cast<const std::uint8_t*>(chunk.data()),
+                                             chunk.size() * sizeof(std::int16_t));
+        if (!ok) {
             return;  // the server went away or the output stops
         }
     }

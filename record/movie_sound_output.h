@@ -28,7 +28,7 @@ class MovieSoundOutput {
     MovieSoundOutput& operator=(const MovieSoundOutput&) = delete;
 
     // Queues interleaved stereo samples. Never waits for the server; when
-    // more than two seconds are waiting (the server stalls) the oldest go.
+    // more than 100 ms are waiting (the server stalls) the oldest go.
     void Push(const std::vector<std::int16_t>& samples);
 
   private:

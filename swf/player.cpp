@@ -28,6 +28,7 @@ struct Player::Impl {
     std::unique_ptr<TimelineRunner> runner;
     std::unique_ptr<PlayerSound> sound;
     bool offlineSound = false;
+    bool liveSound = false;
     double pendingMs = 0;
     CairoRenderer renderer;
     cairo_surface_t* surface = nullptr;
@@ -69,6 +70,7 @@ struct Player::Impl {
         sound = std::make_unique<PlayerSound>(movie);
         sound->SetOffline(offlineSound);
         sound->Follow(*runner);
+        sound->SetLive(liveSound);
         return outcome.result;
     }
 
@@ -78,6 +80,7 @@ struct Player::Impl {
         sound->FrameEnds();
         runner->Tick();
         sound->Follow(*runner);
+        sound->FrameEntered();
     }
 };
 
@@ -207,6 +210,13 @@ void Player::SetOfflineSound(bool on) {
     impl_->offlineSound = on;
     if (impl_->sound) {
         impl_->sound->SetOffline(on);
+    }
+}
+
+void Player::SetLiveSound(bool on) {
+    impl_->liveSound = on;
+    if (impl_->sound) {
+        impl_->sound->SetLive(on);
     }
 }
 

@@ -71,6 +71,10 @@ class Player {
     void SetOfflineSound(bool on);
     // Moves the queued samples (interleaved L,R) to the end of `out`.
     void TakeSound(std::vector<std::int16_t>& out);
+    // Live sound: the same queue, but a frame's share is added as the frame
+    // is entered (and, when switched on, the share of the frame now shown),
+    // so the sound of the picture just drawn is ready with it.
+    void SetLiveSound(bool on);
 
   private:
     struct Impl;
