@@ -230,6 +230,10 @@ void SoundMixer::MixVoice(Voice& v, std::int32_t* acc, std::size_t frames) {
 }
 
 void SoundMixer::Mix(std::int16_t* out, std::size_t frames) {
+    if (voices_.empty()) {
+        std::fill(out, out + frames * 2, std::int16_t{0});
+        return;
+    }
     acc_.assign(frames * 2, 0);
     for (auto& voice : voices_) {
         MixVoice(*voice, acc_.data(), frames);

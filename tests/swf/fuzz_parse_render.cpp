@@ -19,17 +19,18 @@ void DecodeAll(const std::uint8_t* data, std::size_t size) {
     format.rateCode = data[0] & 3;
     format.sixteenBit = (data[0] & 4) != 0;
     format.stereo = (data[0] & 8) != 0;
-    for (std::uint8_t coding : {0, 1, 2, 4, 5, 6, 11}) {
-        format.coding = coding;
-        marlin::swf::sound::DecoderOutcome made =
-            marlin::swf::sound::MakeDecoder(format, data + 1, size - 1);
-        if (!made.decoder) {
-            continue;
-        }
-        marlin::swf::sound::StereoFrame frames[1024];
-        // Bounded: a few bytes of MP3 can decode to many frames.
-        for (int i = 0; i < 64 && made.decoder->Read(frames, 1024) > 0; ++i) {
-        }
+    // One coding per input, chosen by the first byte: starting a codec
+    // costs more than decoding a small input.
+    static constexpr std::uint8_t kCodings[] = {0, 1, 2, 3, 4, 5, 6, 11};
+    format.coding = kCodings[(data[0] >> 4) % 8];
+    marlin::swf::sound::DecoderOutcome made =
+        marlin::swf::sound::MakeDecoder(format, data + 1, size - 1);
+    if (!made.decoder) {
+        return;
+    }
+    marlin::swf::sound::StereoFrame frames[1024];
+    // Bounded: a few bytes of MP3 can decode to many frames.
+    for (int i = 0; i < 64 && made.decoder->Read(frames, 1024) > 0; ++i) {
     }
 }
 
@@ -41,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!player.LoadFromMemory(data, size).ok()) {
         return 0;
     }
-    player.SetOfflineSound(true);
+    // A movie at a fraction of a frame per second asks for minutes of
+    // sound per step: legitimate, but it would starve the fuzzer.
+    player.SetOfflineSound(player.FrameRate() >= 1);
     std::vector<std::int16_t> sound;
     player.StepFrame();
     player.TakeSound(sound);
