@@ -12,6 +12,7 @@
 #include "swf/geometry.h"
 #include "swf/shape.h"
 #include "swf/sound_model.h"
+#include "swf/video_model.h"
 
 namespace marlin::swf {
 
@@ -98,6 +99,8 @@ struct Movie {
 
     std::map<std::uint16_t, std::shared_ptr<const SoundDefinition>> sounds;
     std::map<std::uint16_t, ButtonSounds> buttonSounds;  // by button id
+    // Video streams with the frames their VideoFrame tags carried.
+    std::map<std::uint16_t, std::shared_ptr<VideoStreamDefinition>> videos;
 
     const Character* Find(std::uint16_t id) const;
     const SoundDefinition* FindSound(std::uint16_t id) const;

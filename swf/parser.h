@@ -47,6 +47,8 @@ enum TagCode : int {
     kTagFrameLabel = 43,
     kTagSoundStreamHead2 = 45,
     kTagPlaceObject3 = 70,
+    kTagDefineVideoStream = 60,
+    kTagVideoFrame = 61,
     kTagDefineShape4 = 83,
     kTagStartSound2 = 89,
 };

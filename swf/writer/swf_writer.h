@@ -121,6 +121,9 @@ class TimelineWriter {
     void StartSoundTag(const StartSound& start);
     void StreamHeadTag(const SoundStream& stream);
     void StreamBlockTag(const SoundStreamBlock& block, const SoundStream& stream);
+    // VideoFrame: frame `number` of a video stream.
+    void VideoFrameTag(std::uint16_t streamId, std::uint16_t number,
+                       const std::vector<std::uint8_t>& data);
     // Any tag with any body, for files the other calls cannot make.
     void RawTag(int code, const std::vector<std::uint8_t>& body, bool longHeader = false);
 
@@ -142,6 +145,8 @@ class MovieWriter : public TimelineWriter {
     std::uint16_t DefineSprite(const TimelineWriter& sprite);
     std::uint16_t DefineSound(SoundDefinition sound);
     void DefineButtonSound(const ButtonSounds& sounds);
+    // DefineVideoStream; its frames follow as VideoFrame tags.
+    std::uint16_t DefineVideoStream(VideoStreamDefinition video);
 
     // Header fields a test may want to falsify; by default they follow
     // the content.

@@ -1,13 +1,16 @@
 // Fuzzes the whole parser, the timeline, the sound and one frame of drawing:
 // any bytes must load or fail cleanly, step, mix and draw without a fault.
-// The same bytes also go straight into each sound decoder, so that damaged
-// sample data is reached without a valid movie around it.
+// The same bytes also go straight into a sound decoder, so that damaged
+// sample data is reached without a valid movie around it, and the movie's
+// video streams are decoded.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "swf/parser.h"
 #include "swf/player.h"
 #include "swf/sound/sample_decoder.h"
+#include "swf/video/video_decoder.h"
 
 namespace {
 
@@ -34,10 +37,29 @@ void DecodeAll(const std::uint8_t* data, std::size_t size) {
     }
 }
 
+// Each video stream's first frames, and a step back to the first.
+void DecodeVideos(const std::uint8_t* data, std::size_t size) {
+    marlin::swf::ParseOutcome parsed = marlin::swf::ParseMovie(data, size);
+    if (!parsed.result.ok()) {
+        return;
+    }
+    int streams = 0;
+    for (const auto& [id, stream] : parsed.movie->videos) {
+        std::string warning;
+        auto decoder = marlin::swf::video::VideoDecoder::Make(stream, warning);
+        if (!decoder || ++streams > 2) {
+            continue;
+        }
+        decoder->Picture(2);
+        decoder->Picture(0);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     DecodeAll(data, size);
+    DecodeVideos(data, size);
     marlin::swf::Player player;
     if (!player.LoadFromMemory(data, size).ok()) {
         return 0;

@@ -1,0 +1,144 @@
+// Embedded video: DefineVideoStream and VideoFrame read back as written, and
+// Sorenson H.263 frames encoded at test time by the installed ffmpeg decode to
+// the pictures ffmpeg itself decodes, in any order of frames asked for.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "swf/parser.h"
+#include "swf/video/video_decoder.h"
+#include "swf/writer/swf_writer.h"
+#include "tests/app/temp_folder.h"
+
+namespace marlin::swf {
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr int kFrames = 6;
+
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+}
+
+// The payloads of an FLV file's video tags, without their codec byte.
+std::vector<std::vector<std::uint8_t>> FlvVideoPackets(const std::vector<std::uint8_t>& flv) {
+    std::vector<std::vector<std::uint8_t>> packets;
+    std::size_t pos = 9 + 4;  // header, then the first previous-tag size
+    while (pos + 11 <= flv.size()) {
+        const int type = flv[pos];
+        const std::size_t size = (flv[pos + 1] << 16) | (flv[pos + 2] << 8) | flv[pos + 3];
+        const std::size_t data = pos + 11;
+        if (data + size > flv.size()) {
+            break;
+        }
+        if (type == 9 && size > 1) {
+            packets.emplace_back(flv.begin() + data + 1, flv.begin() + data + size);
+        }
+        pos = data + size + 4;
+    }
+    return packets;
+}
+
+double MeanDifference(const std::vector<std::uint8_t>& a, const std::uint8_t* b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (i % 4 != 3) {
+            sum += std::abs(a[i] - b[i]);
+        }
+    }
+    return sum / (a.size() * 3 / 4);
+}
+
+TEST(VideoTest, SorensonFramesDecodeAsFfmpegDecodesThem) {
+    marlin::test::TempFolder dir;
+    const std::string flv = (dir / "clip.flv").string();
+    const std::string encode =
+        "ffmpeg -v error -nostdin -f lavfi -i testsrc2=size=" + std::to_string(kWidth) + "x" +
+        std::to_string(kHeight) + ":rate=10 -frames:v " + std::to_string(kFrames) +
+        " -c:v flv -g 3 -q:v 3 -f flv '" + flv + "'";
+    ASSERT_EQ(std::system(encode.c_str()), 0);
+    const std::string rgba = (dir / "clip.rgba").string();
+    const std::string decode =
+        "ffmpeg -v error -nostdin -i '" + flv + "' -f rawvideo -pix_fmt rgba '" + rgba + "'";
+    ASSERT_EQ(std::system(decode.c_str()), 0);
+    const std::vector<std::uint8_t> reference = ReadAll(rgba);
+    const std::size_t pictureBytes = kWidth * kHeight * 4;
+    ASSERT_EQ(reference.size(), pictureBytes * kFrames);
+    const auto packets = FlvVideoPackets(ReadAll(flv));
+    ASSERT_EQ(packets.size(), static_cast<std::size_t>(kFrames));
+
+    writer::MovieWriter movie(kWidth, kHeight, 10);
+    VideoStreamDefinition stream;
+    stream.frameCount = kFrames;
+    stream.width = kWidth;
+    stream.height = kHeight;
+    stream.deblocking = 1;
+    stream.smoothing = true;
+    stream.codec = static_cast<std::uint8_t>(VideoCodec::SorensonH263);
+    const std::uint16_t id = movie.DefineVideoStream(stream);
+    for (int f = 0; f < kFrames; ++f) {
+        movie.VideoFrameTag(id, static_cast<std::uint16_t>(f), packets[f]);
+        movie.ShowFrame();
+    }
+    const std::vector<std::uint8_t> bytes = movie.Finish();
+    ParseOutcome parsed = ParseMovie(bytes.data(), bytes.size());
+    ASSERT_TRUE(parsed.result.ok());
+    ASSERT_EQ(parsed.movie->videos.count(id), 1u);
+    const std::shared_ptr<const VideoStreamDefinition> read = parsed.movie->videos.at(id);
+    EXPECT_EQ(read->frameCount, kFrames);
+    EXPECT_EQ(read->width, kWidth);
+    EXPECT_EQ(read->height, kHeight);
+    EXPECT_EQ(read->deblocking, 1);
+    EXPECT_TRUE(read->smoothing);
+    ASSERT_EQ(read->frames.size(), static_cast<std::size_t>(kFrames));
+    EXPECT_EQ(read->frames.at(4), packets[4]);
+
+    std::string warning;
+    auto decoder = video::VideoDecoder::Make(read, warning);
+    ASSERT_TRUE(decoder) << warning;
+    // In order, then back (decoding again from the start) and on.
+    for (int f : {0, 1, 2, 5, 3, 4, 0}) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const video::VideoPicture* picture = decoder->Picture(f);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->width, kWidth);
+        ASSERT_EQ(picture->height, kHeight);
+        // Nearest to its own reference frame, and close to it.
+        double own = 0;
+        for (int g = 0; g < kFrames; ++g) {
+            const double d = MeanDifference(picture->rgba, reference.data() + g * pictureBytes);
+            if (g == f) {
+                own = d;
+            } else {
+                EXPECT_GT(d, own) << "closer to frame " << g;
+            }
+        }
+        EXPECT_LT(own, 4.0);
+    }
+}
+
+TEST(VideoTest, DamagedOrUnknownVideoGivesNoPicture) {
+    auto stream = std::make_shared<VideoStreamDefinition>();
+    stream->codec = static_cast<std::uint8_t>(VideoCodec::SorensonH263);
+    stream->frames[0] = {0x13, 0x37, 0x00, 0xFF};
+    stream->frames[1] = std::vector<std::uint8_t>(300, 0xA5);
+    std::string warning;
+    auto decoder = video::VideoDecoder::Make(stream, warning);
+    ASSERT_TRUE(decoder) << warning;
+    EXPECT_EQ(decoder->Picture(1), nullptr);
+
+    auto unknown = std::make_shared<VideoStreamDefinition>();
+    unknown->codec = 9;
+    EXPECT_EQ(video::VideoDecoder::Make(unknown, warning), nullptr);
+    EXPECT_NE(warning.find("unknown video codec"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace marlin::swf
