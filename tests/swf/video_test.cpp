@@ -10,6 +10,7 @@
 #include <string>
 
 #include "swf/parser.h"
+#include "swf/player.h"
 #include "swf/video/video_decoder.h"
 #include "swf/writer/swf_writer.h"
 #include "tests/app/temp_folder.h"
@@ -56,22 +57,41 @@ double MeanDifference(const std::vector<std::uint8_t>& a, const std::uint8_t* b)
     return sum / (a.size() * 3 / 4);
 }
 
-TEST(VideoTest, SorensonFramesDecodeAsFfmpegDecodesThem) {
+// A clip of kFrames test-pattern frames as Sorenson H.263 packets, and the
+// RGBA pictures ffmpeg decodes from them. The hue turns 60 degrees a frame,
+// so a wrong frame differs from the right one by far more than the codec's
+// rounding.
+struct Clip {
+    std::vector<std::vector<std::uint8_t>> packets;
+    std::vector<std::uint8_t> reference;
+};
+
+Clip EncodeClip() {
     marlin::test::TempFolder dir;
     const std::string flv = (dir / "clip.flv").string();
     const std::string encode =
         "ffmpeg -v error -nostdin -f lavfi -i testsrc2=size=" + std::to_string(kWidth) + "x" +
-        std::to_string(kHeight) + ":rate=10 -frames:v " + std::to_string(kFrames) +
+        std::to_string(kHeight) + ":rate=10,hue=h=t*600 -frames:v " + std::to_string(kFrames) +
         " -c:v flv -g 3 -q:v 3 -f flv '" + flv + "'";
-    ASSERT_EQ(std::system(encode.c_str()), 0);
     const std::string rgba = (dir / "clip.rgba").string();
     const std::string decode =
         "ffmpeg -v error -nostdin -i '" + flv + "' -f rawvideo -pix_fmt rgba '" + rgba + "'";
-    ASSERT_EQ(std::system(decode.c_str()), 0);
-    const std::vector<std::uint8_t> reference = ReadAll(rgba);
-    const std::size_t pictureBytes = kWidth * kHeight * 4;
-    ASSERT_EQ(reference.size(), pictureBytes * kFrames);
-    const auto packets = FlvVideoPackets(ReadAll(flv));
+    Clip clip;
+    if (std::system(encode.c_str()) == 0 && std::system(decode.c_str()) == 0) {
+        clip.packets = FlvVideoPackets(ReadAll(flv));
+        clip.reference = ReadAll(rgba);
+    }
+    return clip;
+}
+
+constexpr std::size_t kPictureBytes = kWidth * kHeight * 4;
+
+TEST(VideoTest, SorensonFramesDecodeAsFfmpegDecodesThem) {
+    const Clip clip = EncodeClip();
+    const auto& packets = clip.packets;
+    const auto& reference = clip.reference;
+    const std::size_t pictureBytes = kPictureBytes;
+    ASSERT_EQ(reference.size(), pictureBytes * kFrames) << "ffmpeg made no clip";
     ASSERT_EQ(packets.size(), static_cast<std::size_t>(kFrames));
 
     writer::MovieWriter movie(kWidth, kHeight, 10);
@@ -121,6 +141,70 @@ TEST(VideoTest, SorensonFramesDecodeAsFfmpegDecodesThem) {
             }
         }
         EXPECT_LT(own, 4.0);
+    }
+}
+
+// A placed video shows the frame its ratio names, where its matrix puts it.
+TEST(VideoTest, PlacedVideoIsDrawnAtItsPlaceWithTheFrameItsRatioNames) {
+    const Clip clip = EncodeClip();
+    ASSERT_EQ(clip.packets.size(), static_cast<std::size_t>(kFrames)) << "ffmpeg made no clip";
+    constexpr int kStageW = 128;
+    constexpr int kStageH = 96;
+    constexpr int kLeft = 20;
+    constexpr int kTop = 10;
+    writer::MovieWriter movie(kStageW, kStageH, 10);
+    movie.Background({0, 0, 255, 255});
+    VideoStreamDefinition stream;
+    stream.frameCount = kFrames;
+    stream.width = kWidth;
+    stream.height = kHeight;
+    stream.codec = static_cast<std::uint8_t>(VideoCodec::SorensonH263);
+    const std::uint16_t id = movie.DefineVideoStream(stream);
+    // Frames 0..5 of the timeline show video frames 0, 1, 2, 1, 4, 5.
+    const int shown[kFrames] = {0, 1, 2, 1, 4, 5};
+    for (int f = 0; f < kFrames; ++f) {
+        movie.VideoFrameTag(id, static_cast<std::uint16_t>(f), clip.packets[f]);
+        PlaceObject p;
+        p.version = 2;
+        p.depth = 1;
+        p.move = f > 0;
+        p.hasCharacter = f == 0;
+        p.characterId = id;
+        p.hasMatrix = f == 0;
+        p.matrix.tx = kLeft * 20;
+        p.matrix.ty = kTop * 20;
+        p.hasRatio = true;
+        p.ratio = static_cast<std::uint16_t>(shown[f]);
+        movie.Add(p);
+        movie.ShowFrame();
+    }
+    const std::vector<std::uint8_t> bytes = movie.Finish();
+    Player player;
+    ASSERT_TRUE(player.LoadFromMemory(bytes.data(), bytes.size()).ok());
+    const int stride = DibStride(kStageW, 32);
+    std::vector<std::uint8_t> dib(static_cast<std::size_t>(stride) * kStageH);
+    for (int f = 0; f < kFrames; ++f) {
+        SCOPED_TRACE("timeline frame " + std::to_string(f));
+        ASSERT_TRUE(player.DrawInto(dib.data(), kStageW, kStageH, 32));
+        // The picture's area (DIB rows bottom-up, blue first) against the
+        // reference frame (top-down RGBA).
+        const std::uint8_t* expected = clip.reference.data() + shown[f] * kPictureBytes;
+        double sum = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            const std::uint8_t* row = dib.data() + (kStageH - 1 - (kTop + y)) * stride;
+            for (int x = 0; x < kWidth; ++x) {
+                const std::uint8_t* px = row + (kLeft + x) * 4;
+                const std::uint8_t* ref = expected + (y * kWidth + x) * 4;
+                sum +=
+                    std::abs(px[2] - ref[0]) + std::abs(px[1] - ref[1]) + std::abs(px[0] - ref[2]);
+            }
+        }
+        EXPECT_LT(sum / (kWidth * kHeight * 3), 4.0);
+        // Outside it, the background: the top-left pixel is blue.
+        const std::uint8_t* topLeft = dib.data() + (kStageH - 1) * stride;
+        EXPECT_EQ(topLeft[0], 255);
+        EXPECT_EQ(topLeft[2], 0);
+        player.StepFrame();
     }
 }
 
