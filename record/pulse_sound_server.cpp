@@ -97,6 +97,15 @@ class Connection {
     pa_context* context_ = nullptr;
 };
 
+// The server's description of a 16-bit PCM format; false for any other.
+bool SampleSpecFor(const WaveFormat& format, pa_sample_spec& spec) {
+    spec.format = PA_SAMPLE_S16LE;
+    spec.rate = format.samplesPerSec;
+    spec.channels = static_cast<std::uint8_t>(format.channels);
+    return format.formatTag == kWaveFormatPcm && format.bitsPerSample == 16 &&
+           pa_sample_spec_valid(&spec);
+}
+
 class PulseRecorder : public SoundRecorder {
   public:
     explicit PulseRecorder(std::unique_ptr<Connection> connection)
@@ -110,11 +119,7 @@ class PulseRecorder : public SoundRecorder {
 
     bool Open(const std::string& source, const WaveFormat& format) {
         pa_sample_spec spec{};
-        spec.format = PA_SAMPLE_S16LE;
-        spec.rate = format.samplesPerSec;
-        spec.channels = static_cast<std::uint8_t>(format.channels);
-        if (format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 ||
-            !pa_sample_spec_valid(&spec)) {
+        if (!SampleSpecFor(format, spec)) {
             return false;
         }
         bytesPerSecond_ = format.avgBytesPerSec;
@@ -249,11 +254,7 @@ class PulsePlayer : public SoundPlayer {
 
     bool Open(const std::string& sink, const WaveFormat& format) {
         pa_sample_spec spec{};
-        spec.format = PA_SAMPLE_S16LE;
-        spec.rate = format.samplesPerSec;
-        spec.channels = static_cast<std::uint8_t>(format.channels);
-        if (format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 ||
-            !pa_sample_spec_valid(&spec)) {
+        if (!SampleSpecFor(format, spec)) {
             return false;
         }
         // Sound comes in the chunks of the play thread's ticks and starts as

@@ -19,11 +19,11 @@ namespace {
 
 using test::ConstantSound;
 using test::Cosine;
-using test::Format;
 using test::kFps;
 using test::kFrameSamples;
 using test::OfflineSound;
 using test::Start;
+using writer::MakeSoundFormat;
 using writer::MovieWriter;
 
 // Left-channel samples [from, to) of interleaved stereo.
@@ -73,14 +73,14 @@ TEST(SoundPlaybackTest, StreamLoopedEventAndStoppedSoundLandWhereTheTimelineSays
     MovieWriter movie(100, 100, kFps);
 
     SoundStream stream;
-    stream.playback = Format(SoundCoding::LittleEndianPcm, 3);
-    stream.stream = Format(SoundCoding::Mp3, 3);
+    stream.playback = MakeSoundFormat(SoundCoding::LittleEndianPcm, 3);
+    stream.stream = MakeSoundFormat(SoundCoding::Mp3, 3);
     stream.samplesPerBlock = kFrameSamples;
     // What LAME adds before the first sample plus what the decoder adds.
     stream.latencySeek = 1105;
 
     SoundDefinition looped;
-    looped.format = Format(SoundCoding::Adpcm, 1);  // 11,025 Hz
+    looped.format = MakeSoundFormat(SoundCoding::Adpcm, 1);  // 11,025 Hz
     const std::vector<std::int16_t> loopTone = Cosine(1000, 11025, 1103, 16000);
     looped.sampleCount = static_cast<std::uint32_t>(loopTone.size());
     looped.data = writer::EncodeAdpcm(loopTone, 1, 4);
@@ -88,7 +88,7 @@ TEST(SoundPlaybackTest, StreamLoopedEventAndStoppedSoundLandWhereTheTimelineSays
     looped.id = loopedId;
 
     SoundDefinition stopped;
-    stopped.format = Format(SoundCoding::LittleEndianPcm, 2);  // 22,050 Hz
+    stopped.format = MakeSoundFormat(SoundCoding::LittleEndianPcm, 2);  // 22,050 Hz
     const std::vector<std::int16_t> stopTone = Cosine(2000, 22050, 22050, 12000);
     stopped.sampleCount = static_cast<std::uint32_t>(stopTone.size());
     stopped.data = writer::EncodePcm16(stopTone);
@@ -230,7 +230,7 @@ TEST(SoundPlaybackTest, SoundInfoShapesTheSound) {
 class StreamTimeline {
   public:
     StreamTimeline() {
-        stream_.playback = stream_.stream = Format(SoundCoding::LittleEndianPcm, 3);
+        stream_.playback = stream_.stream = MakeSoundFormat(SoundCoding::LittleEndianPcm, 3);
         stream_.samplesPerBlock = kFrameSamples;
     }
     void Head(writer::TimelineWriter& t) const { t.StreamHeadTag(stream_); }
