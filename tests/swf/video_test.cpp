@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "swf/parser.h"
@@ -14,6 +11,7 @@
 #include "swf/video/video_decoder.h"
 #include "swf/writer/swf_writer.h"
 #include "tests/app/temp_folder.h"
+#include "tests/swf/flv_packets.h"
 
 namespace marlin::swf {
 namespace {
@@ -21,31 +19,6 @@ namespace {
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 constexpr int kFrames = 6;
-
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-}
-
-// The payloads of an FLV file's video tags, without their codec byte.
-std::vector<std::vector<std::uint8_t>> FlvVideoPackets(const std::vector<std::uint8_t>& flv) {
-    std::vector<std::vector<std::uint8_t>> packets;
-    std::size_t pos = 9 + 4;  // header, then the first previous-tag size
-    while (pos + 11 <= flv.size()) {
-        const int type = flv[pos];
-        const std::size_t size = (flv[pos + 1] << 16) | (flv[pos + 2] << 8) | flv[pos + 3];
-        const std::size_t data = pos + 11;
-        if (data + size > flv.size()) {
-            break;
-        }
-        if (type == 9 && size > 1) {
-            packets.emplace_back(flv.begin() + data + 1, flv.begin() + data + size);
-        }
-        pos = data + size + 4;
-    }
-    return packets;
-}
 
 double MeanDifference(const std::vector<std::uint8_t>& a, const std::uint8_t* b) {
     double sum = 0;
@@ -69,17 +42,14 @@ struct Clip {
 Clip EncodeClip() {
     marlin::test::TempFolder dir;
     const std::string flv = (dir / "clip.flv").string();
-    const std::string encode =
-        "ffmpeg -v error -nostdin -f lavfi -i testsrc2=size=" + std::to_string(kWidth) + "x" +
-        std::to_string(kHeight) + ":rate=10,hue=h=t*600 -frames:v " + std::to_string(kFrames) +
-        " -c:v flv -g 3 -q:v 3 -f flv '" + flv + "'";
     const std::string rgba = (dir / "clip.rgba").string();
-    const std::string decode =
-        "ffmpeg -v error -nostdin -i '" + flv + "' -f rawvideo -pix_fmt rgba '" + rgba + "'";
     Clip clip;
-    if (std::system(encode.c_str()) == 0 && std::system(decode.c_str()) == 0) {
-        clip.packets = FlvVideoPackets(ReadAll(flv));
-        clip.reference = ReadAll(rgba);
+    if (test::RunFfmpeg("-f lavfi -i testsrc2=size=" + std::to_string(kWidth) + "x" +
+                        std::to_string(kHeight) + ":rate=10,hue=h=t*600 -frames:v " +
+                        std::to_string(kFrames) + " -c:v flv -g 3 -q:v 3 -f flv '" + flv + "'") &&
+        test::RunFfmpeg("-i '" + flv + "' -f rawvideo -pix_fmt rgba '" + rgba + "'")) {
+        clip.packets = test::FlvPackets(test::ReadFileBytes(flv), test::kFlvVideo);
+        clip.reference = test::ReadFileBytes(rgba);
     }
     return clip;
 }
