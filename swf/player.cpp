@@ -29,6 +29,7 @@ struct Player::Impl {
     std::unique_ptr<PlayerSound> sound;
     bool offlineSound = false;
     bool liveSound = false;
+    int soundVolume = 100;
     double pendingMs = 0;
     CairoRenderer renderer;
     cairo_surface_t* surface = nullptr;
@@ -69,6 +70,7 @@ struct Player::Impl {
         runner = std::make_unique<TimelineRunner>(movie);
         sound = std::make_unique<PlayerSound>(movie);
         sound->SetOffline(offlineSound);
+        sound->Mixer().SetVolume(soundVolume);
         sound->Follow(*runner);
         sound->SetLive(liveSound);
         return outcome.result;
@@ -217,6 +219,13 @@ void Player::SetLiveSound(bool on) {
     impl_->liveSound = on;
     if (impl_->sound) {
         impl_->sound->SetLive(on);
+    }
+}
+
+void Player::SetSoundVolume(int percent) {
+    impl_->soundVolume = percent;
+    if (impl_->sound) {
+        impl_->sound->Mixer().SetVolume(percent);
     }
 }
 

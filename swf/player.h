@@ -75,6 +75,9 @@ class Player {
     // is entered (and, when switched on, the share of the frame now shown),
     // so the sound of the picture just drawn is ready with it.
     void SetLiveSound(bool on);
+    // The movie's sound volume, 0..100 (100 by default), for all that is
+    // mixed after the call.
+    void SetSoundVolume(int percent);
 
   private:
     struct Impl;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "swf/player.h"
 #include "swf/sound/decoded_sound.h"
 #include "swf/writer/sound_encoder.h"
 #include "tests/app/temp_folder.h"
@@ -216,13 +217,25 @@ TEST(SoundPlaybackTest, SoundInfoShapesTheSound) {
             EXPECT_EQ(out[2 * at], level) << "output frame " << at;
         }
     }
-    // The envelope's right channel has its own level.
+    // The envelope's right channel has its own level; the movie's volume
+    // scales everything.
     MovieWriter movie(100, 100, kFps);
     const std::uint16_t id = movie.DefineSound(ConstantSound(1000, kFrameSamples));
     movie.StartSoundTag(Start(id, envelope));
     movie.ShowFrame();
-    const std::vector<std::int16_t> out = OfflineSound(movie.Finish(), 1);
+    const std::vector<std::uint8_t> bytes = movie.Finish();
+    const std::vector<std::int16_t> out = OfflineSound(bytes, 1);
     EXPECT_EQ(out[2 * 4000 + 1], 500);
+    Player player;
+    ASSERT_TRUE(player.LoadFromMemory(bytes.data(), bytes.size()).ok());
+    player.SetOfflineSound(true);
+    player.SetSoundVolume(40);
+    player.StepFrame();
+    std::vector<std::int16_t> quieter;
+    player.TakeSound(quieter);
+    ASSERT_EQ(quieter.size(), out.size());
+    EXPECT_EQ(quieter[2 * 4000], 400);
+    EXPECT_EQ(quieter[2 * 4000 + 1], 200);
 }
 
 // A PCM stream whose block in frame f holds the level 1000 * (f + 1), so
