@@ -101,6 +101,8 @@ struct Movie {
     std::map<std::uint16_t, ButtonSounds> buttonSounds;  // by button id
     // Video streams with the frames their VideoFrame tags carried.
     std::map<std::uint16_t, std::shared_ptr<VideoStreamDefinition>> videos;
+    // SymbolClass: character id by class name (StartSound2 names sounds so).
+    std::map<std::string, std::uint16_t> symbolClasses;
 
     const Character* Find(std::uint16_t id) const;
     const SoundDefinition* FindSound(std::uint16_t id) const;

@@ -131,6 +131,7 @@ class TagStreamParser {
             case kTagSoundStreamBlock:
             case kTagDefineVideoStream:
             case kTagVideoFrame:
+            case kTagSymbolClass:
                 return true;
             default:
                 return false;
@@ -207,6 +208,18 @@ class TagStreamParser {
                 video->second->frames.emplace(
                     number, std::vector<std::uint8_t>(body.Here(), body.Here() + body.Remaining()));
                 body.Skip(body.Remaining());
+                return false;
+            }
+            case kTagSymbolClass: {
+                const int count = body.U16();
+                for (int i = 0; i < count && !body.AtEnd(); ++i) {
+                    const std::uint16_t id = body.U16();
+                    std::string name = body.String();
+                    if (body.Overrun() || !budget_.Spend(name.size() + kMapNodeBytes)) {
+                        break;
+                    }
+                    movie_.symbolClasses.emplace(std::move(name), id);
+                }
                 return false;
             }
             case kTagSoundStreamBlock: {

@@ -49,6 +49,7 @@ enum TagCode : int {
     kTagPlaceObject3 = 70,
     kTagDefineVideoStream = 60,
     kTagVideoFrame = 61,
+    kTagSymbolClass = 76,
     kTagDefineShape4 = 83,
     kTagStartSound2 = 89,
 };

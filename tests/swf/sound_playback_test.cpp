@@ -196,6 +196,7 @@ TEST(SoundPlaybackTest, SoundInfoShapesTheSound) {
         {"no multiple keeps one", noMultiple, 1, 1, {{4410, 1000}, {8819, 1000}, {8820, 0}}},
         {"envelope ramps", envelope, 1, 0, {{0, 0}, {2000, 500}, {4000, 1000}, {8000, 1000}}},
         {"at most 32 at once", {}, 40, 0, {{0, 32000}}},
+        {"by class name", {}, -1, 0, {{0, 1000}, {8819, 1000}, {8820, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +204,13 @@ TEST(SoundPlaybackTest, SoundInfoShapesTheSound) {
         const std::uint16_t id = movie.DefineSound(ConstantSound(1000, 2 * kFrameSamples));
         for (int i = 0; i < c.startsInFrame0; ++i) {
             movie.StartSoundTag(Start(id, c.info));
+        }
+        if (c.startsInFrame0 < 0) {
+            // SymbolClass binds the name; StartSound2 starts by it.
+            movie.RawTag(76, {1, 0, static_cast<std::uint8_t>(id), 0, 'B', 'o', 'o', 'm', 0});
+            StartSound byName;
+            byName.className = "Boom";
+            movie.StartSoundTag(byName);
         }
         movie.ShowFrame();
         for (int i = 0; i < c.startsInFrame1; ++i) {
