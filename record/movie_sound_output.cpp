@@ -1,5 +1,6 @@
 #include "record/movie_sound_output.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "record/sound_server.h"
@@ -15,6 +16,10 @@ constexpr std::uint32_t kRate = 44100;
 constexpr std::size_t kMaxQueuedSamples = 2 * kRate / 10;  // 100 ms of stereo
 // How often the connection gets to work while no sound comes.
 constexpr auto kFlushPeriod = std::chrono::milliseconds(5);
+// Sound heard later than this after it was written (the output fell behind,
+// as an idle output does when it wakes) is caught up by dropping the front
+// of the next chunk.
+constexpr std::int64_t kMaxLatencyUs = 150000;
 
 WaveFormat MovieSoundFormat() {
     WaveFormat f;
@@ -65,6 +70,16 @@ void MovieSoundOutput::Push(const std::vector<std::int16_t>& samples) {
     wake_.notify_one();
 }
 
+void MovieSoundOutput::DropLateFront(std::vector<std::int16_t>& chunk) {
+    const std::int64_t latency = player_->LatencyUs();
+    if (latency <= kMaxLatencyUs) {
+        return;
+    }
+    const std::size_t late = static_cast<std::size_t>((latency - kMaxLatencyUs) * kRate / 1000000);
+    const std::size_t drop = std::min(chunk.size(), 2 * late);
+    chunk.erase(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(drop));
+}
+
 void MovieSoundOutput::Run() {
     std::vector<std::int16_t> chunk;
     for (;;) {
@@ -76,6 +91,9 @@ void MovieSoundOutput::Run() {
             }
             chunk.swap(queue_);
             queue_.clear();
+        }
+        if (!chunk.empty()) {
+            DropLateFront(chunk);
         }
         const bool ok = chunk.empty()
                             ? player_->Flush()

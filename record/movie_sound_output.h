@@ -33,6 +33,8 @@ class MovieSoundOutput {
 
   private:
     void Run();
+    // Drops as much of the chunk's front as the output is late by.
+    void DropLateFront(std::vector<std::int16_t>& chunk);
 
     std::unique_ptr<SoundPlayer> player_;
     std::mutex mutex_;

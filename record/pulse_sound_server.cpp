@@ -262,7 +262,7 @@ class PulsePlayer : public SoundPlayer {
         // pictures.
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = format.avgBytesPerSec / 8;
+        attr.tlength = format.avgBytesPerSec / 16;
         attr.prebuf = format.avgBytesPerSec / 100;
         attr.minreq = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(-1);
@@ -292,6 +292,12 @@ class PulsePlayer : public SoundPlayer {
     }
 
     bool Flush() override { return !interrupted_.load(); }
+
+    std::int64_t LatencyUs() override {
+        int error = 0;
+        const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
+        return latency == static_cast<pa_usec_t>(-1) ? -1 : static_cast<std::int64_t>(latency);
+    }
 
     void Interrupt() override { interrupted_.store(true); }
 

@@ -272,7 +272,8 @@ void RecordingSession::PlayThreadProc(MovieToPlay movie, std::uint64_t generatio
         return;
     }
     swf::Player& player = *window->player;
-    std::unique_ptr<MovieSoundOutput> movieSound = OpenMovieSound(server.get(), virtualSound_);
+    std::unique_ptr<MovieSoundOutput> movieSound =
+        player.HasSound() ? OpenMovieSound(server.get(), virtualSound_) : nullptr;
     server.reset();
     // The player mixes each frame's sound as it enters the frame, so the
     // sound keeps in step with the pictures drawn from the same steps.

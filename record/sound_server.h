@@ -36,6 +36,8 @@ class SoundPlayer {
     virtual ~SoundPlayer() = default;
     virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
     virtual bool Flush() = 0;
+    // Microseconds from a write until it is heard; -1 when unknown.
+    virtual std::int64_t LatencyUs() = 0;
     virtual void Interrupt() = 0;
 };
 

@@ -222,6 +222,23 @@ void Player::SetLiveSound(bool on) {
     }
 }
 
+bool Player::HasSound() const {
+    const Movie* movie = impl_->movie.get();
+    if (!movie) {
+        return false;
+    }
+    if (!movie->sounds.empty() || movie->timeline.stream.present) {
+        return true;
+    }
+    for (const auto& [id, character] : movie->dictionary) {
+        const auto* sprite = std::get_if<SpriteDefinition>(character.get());
+        if (sprite && sprite->timeline.stream.present) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Player::SetSoundVolume(int percent) {
     impl_->soundVolume = percent;
     if (impl_->sound) {

@@ -75,6 +75,8 @@ class Player {
     // is entered (and, when switched on, the share of the frame now shown),
     // so the sound of the picture just drawn is ready with it.
     void SetLiveSound(bool on);
+    // Whether the movie has any sound to play: definitions or a stream.
+    bool HasSound() const;
     // The movie's sound volume, 0..100 (100 by default), for all that is
     // mixed after the call.
     void SetSoundVolume(int percent);
