@@ -28,11 +28,13 @@ class MovieSoundOutput {
     MovieSoundOutput& operator=(const MovieSoundOutput&) = delete;
 
     // Queues interleaved stereo samples. Never waits for the server; when
-    // more than two seconds are waiting (the server stalls) the oldest go.
+    // more than 100 ms are waiting (the server stalls) the oldest go.
     void Push(const std::vector<std::int16_t>& samples);
 
   private:
     void Run();
+    // Drops as much of the chunk's front as the output is late by.
+    void DropLateFront(std::vector<std::int16_t>& chunk);
 
     std::unique_ptr<SoundPlayer> player_;
     std::mutex mutex_;

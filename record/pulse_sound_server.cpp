@@ -4,6 +4,7 @@
 // loop's wakeup, which is thread-safe).
 #include <poll.h>
 #include <pulse/pulseaudio.h>
+#include <pulse/simple.h>
 
 #include <algorithm>
 #include <atomic>
@@ -96,6 +97,15 @@ class Connection {
     pa_context* context_ = nullptr;
 };
 
+// The server's description of a 16-bit PCM format; false for any other.
+bool SampleSpecFor(const WaveFormat& format, pa_sample_spec& spec) {
+    spec.format = PA_SAMPLE_S16LE;
+    spec.rate = format.samplesPerSec;
+    spec.channels = static_cast<std::uint8_t>(format.channels);
+    return format.formatTag == kWaveFormatPcm && format.bitsPerSample == 16 &&
+           pa_sample_spec_valid(&spec);
+}
+
 class PulseRecorder : public SoundRecorder {
   public:
     explicit PulseRecorder(std::unique_ptr<Connection> connection)
@@ -109,11 +119,7 @@ class PulseRecorder : public SoundRecorder {
 
     bool Open(const std::string& source, const WaveFormat& format) {
         pa_sample_spec spec{};
-        spec.format = PA_SAMPLE_S16LE;
-        spec.rate = format.samplesPerSec;
-        spec.channels = static_cast<std::uint8_t>(format.channels);
-        if (format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 ||
-            !pa_sample_spec_valid(&spec)) {
+        if (!SampleSpecFor(format, spec)) {
             return false;
         }
         bytesPerSecond_ = format.avgBytesPerSec;
@@ -235,87 +241,68 @@ class PulseRecorder : public SoundRecorder {
     std::uint32_t frameBytes_ = 1;
 };
 
+// Playback through the library's simple interface, which services its
+// connection on a thread of its own: written sound reaches the server
+// without the caller running a loop between writes.
 class PulsePlayer : public SoundPlayer {
   public:
-    explicit PulsePlayer(std::unique_ptr<Connection> connection)
-        : connection_(std::move(connection)) {}
     ~PulsePlayer() override {
         if (stream_ != nullptr) {
-            pa_stream_disconnect(stream_);
-            pa_stream_unref(stream_);
+            pa_simple_free(stream_);
         }
     }
 
     bool Open(const std::string& sink, const WaveFormat& format) {
         pa_sample_spec spec{};
-        spec.format = PA_SAMPLE_S16LE;
-        spec.rate = format.samplesPerSec;
-        spec.channels = static_cast<std::uint8_t>(format.channels);
-        if (format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 ||
-            !pa_sample_spec_valid(&spec)) {
+        if (!SampleSpecFor(format, spec)) {
             return false;
         }
-        stream_ = pa_stream_new(connection_->context(), "Marlin movie sound", &spec, nullptr);
-        if (stream_ == nullptr) {
-            return false;
-        }
-        // Sound comes in the chunks of the play thread's ticks (up to 100 ms)
-        // and plays as soon as it comes: no prebuffering, so a late chunk
-        // never shifts the sound after it against the pictures.
+        // Sound comes in the chunks of the play thread's ticks and starts as
+        // soon as the first one is in; the short buffer keeps it near the
+        // pictures.
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = format.avgBytesPerSec / 4;
-        attr.prebuf = 0;
+        attr.tlength = format.avgBytesPerSec / 16;
+        attr.prebuf = format.avgBytesPerSec / 100;
         attr.minreq = static_cast<std::uint32_t>(-1);
-        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY |
-                                                          (sink.empty() ? 0 : PA_STREAM_DONT_MOVE));
-        if (pa_stream_connect_playback(stream_, sink.empty() ? nullptr : sink.c_str(), &attr,
-                                       flags, nullptr, nullptr) < 0) {
-            return false;
-        }
-        return connection_->RunUntil(
-                   [this] {
-                       const pa_stream_state_t s = pa_stream_get_state(stream_);
-                       return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
-                   },
-                   kConnectWait) &&
-               pa_stream_get_state(stream_) == PA_STREAM_READY;
+        attr.fragsize = static_cast<std::uint32_t>(-1);
+        int error = 0;
+        stream_ = pa_simple_new(nullptr, "Marlin", PA_STREAM_PLAYBACK,
+                                sink.empty() ? nullptr : sink.c_str(), "Movie sound", &spec,
+                                nullptr, &attr, &error);
+        return stream_ != nullptr;
     }
 
     bool Write(const std::uint8_t* data, std::size_t size) override {
+        // Written in pieces of 20 ms, so an interrupt is seen between them.
+        constexpr std::size_t kPiece = 3528;
         while (size > 0) {
-            if (interrupted_.load() || !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
+            if (interrupted_.load()) {
                 return false;
             }
-            const std::size_t room = pa_stream_writable_size(stream_);
-            if (room == static_cast<std::size_t>(-1)) {
-                return false;
-            }
-            if (room == 0) {
-                if (!connection_->Iterate(-1)) {
-                    return false;
-                }
-                continue;
-            }
-            const std::size_t n = std::min(room, size);
-            if (pa_stream_write(stream_, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            const std::size_t n = std::min(size, kPiece);
+            int error = 0;
+            if (pa_simple_write(stream_, data, n, &error) < 0) {
                 return false;
             }
             data += n;
             size -= n;
         }
-        // Lets the library send what was written and hear back from the server.
-        return connection_->Iterate(0);
+        return true;
     }
 
-    void Interrupt() override {
-        interrupted_.store(true);
-        pa_mainloop_wakeup(connection_->loop());
+    bool Flush() override { return !interrupted_.load(); }
+
+    std::int64_t LatencyUs() override {
+        int error = 0;
+        const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
+        return latency == static_cast<pa_usec_t>(-1) ? -1 : static_cast<std::int64_t>(latency);
     }
+
+    void Interrupt() override { interrupted_.store(true); }
 
   private:
-    std::unique_ptr<Connection> connection_;
-    pa_stream* stream_ = nullptr;
+    pa_simple* stream_ = nullptr;
     std::atomic<bool> interrupted_{false};
 };
 
@@ -408,12 +395,7 @@ class PulseSoundServer : public SoundServer {
 
     std::unique_ptr<SoundPlayer> OpenPlayer(const std::string& sink,
                                             const WaveFormat& format) override {
-        // A connection of its own, because the player runs on another thread.
-        auto connection = std::make_unique<Connection>();
-        if (!connection->Connect()) {
-            return nullptr;
-        }
-        auto player = std::make_unique<PulsePlayer>(std::move(connection));
+        auto player = std::make_unique<PulsePlayer>();
         if (!player->Open(sink, format)) {
             return nullptr;
         }

@@ -272,11 +272,12 @@ void RecordingSession::PlayThreadProc(MovieToPlay movie, std::uint64_t generatio
         return;
     }
     swf::Player& player = *window->player;
-    std::unique_ptr<MovieSoundOutput> movieSound = OpenMovieSound(server.get(), virtualSound_);
+    std::unique_ptr<MovieSoundOutput> movieSound =
+        player.HasSound() ? OpenMovieSound(server.get(), virtualSound_) : nullptr;
     server.reset();
-    // The player mixes each frame's sound as it steps, so the sound keeps
-    // in step with the pictures drawn from the same steps.
-    player.SetOfflineSound(movieSound != nullptr);
+    // The player mixes each frame's sound as it enters the frame, so the
+    // sound keeps in step with the pictures drawn from the same steps.
+    player.SetLiveSound(movieSound != nullptr);
     std::vector<std::int16_t> tickSound;
     recordedMs_.store(0);
     bool ready = false;

@@ -28,11 +28,16 @@ class SoundRecorder {
 };
 
 // Plays PCM on one output. Write waits while the server has no room;
-// Interrupt, callable from any thread, makes a waiting Write return false.
+// Interrupt, callable from any thread, makes Write return false soon. A
+// caller with nothing to write calls Flush now and then: false once the
+// output can no longer play.
 class SoundPlayer {
   public:
     virtual ~SoundPlayer() = default;
     virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
+    virtual bool Flush() = 0;
+    // Microseconds from a write until it is heard; -1 when unknown.
+    virtual std::int64_t LatencyUs() = 0;
     virtual void Interrupt() = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "swf/shape.h"
 #include "swf/sound_model.h"
 #include "swf/text.h"
+#include "swf/video_model.h"
 
 namespace marlin::swf {
 
@@ -104,6 +105,10 @@ struct Movie {
 
     std::map<std::uint16_t, std::shared_ptr<const SoundDefinition>> sounds;
     std::map<std::uint16_t, ButtonSounds> buttonSounds;  // by button id
+    // Video streams with the frames their VideoFrame tags carried.
+    std::map<std::uint16_t, std::shared_ptr<VideoStreamDefinition>> videos;
+    // SymbolClass: character id by class name (StartSound2 names sounds so).
+    std::map<std::string, std::uint16_t> symbolClasses;
 
     const Character* Find(std::uint16_t id) const;
     const SoundDefinition* FindSound(std::uint16_t id) const;

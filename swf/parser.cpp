@@ -133,6 +133,9 @@ class TagStreamParser {
             case kTagSoundStreamHead:
             case kTagSoundStreamHead2:
             case kTagSoundStreamBlock:
+            case kTagDefineVideoStream:
+            case kTagVideoFrame:
+            case kTagSymbolClass:
                 return true;
             default:
                 return false;
@@ -186,6 +189,43 @@ class TagStreamParser {
                     ReadSoundStreamHead(body, timeline.stream);
                 }
                 return false;
+            case kTagDefineVideoStream: {
+                VideoStreamDefinition video = ReadDefineVideoStream(body);
+                if (!topLevel || body.Overrun() || movie_.videos.contains(video.id) ||
+                    !budget_.Spend(sizeof(video) + kMapNodeBytes)) {
+                    return false;
+                }
+                const std::uint16_t id = video.id;
+                movie_.videos.emplace(id,
+                                      std::make_shared<VideoStreamDefinition>(std::move(video)));
+                return false;
+            }
+            case kTagVideoFrame: {
+                const std::uint16_t streamId = body.U16();
+                const std::uint16_t number = body.U16();
+                auto video = movie_.videos.find(streamId);
+                if (body.Overrun() || video == movie_.videos.end() ||
+                    !budget_.Spend(body.Remaining() + kMapNodeBytes)) {
+                    return false;
+                }
+                // A frame number met twice keeps its first data.
+                video->second->frames.emplace(
+                    number, std::vector<std::uint8_t>(body.Here(), body.Here() + body.Remaining()));
+                body.Skip(body.Remaining());
+                return false;
+            }
+            case kTagSymbolClass: {
+                const int count = body.U16();
+                for (int i = 0; i < count && !body.AtEnd(); ++i) {
+                    const std::uint16_t id = body.U16();
+                    std::string name = body.String();
+                    if (body.Overrun() || !budget_.Spend(name.size() + kMapNodeBytes)) {
+                        break;
+                    }
+                    movie_.symbolClasses.emplace(std::move(name), id);
+                }
+                return false;
+            }
             case kTagSoundStreamBlock: {
                 if (!timeline.stream.present) {
                     return false;  // blocks without a head cannot be decoded

@@ -28,6 +28,8 @@ struct Player::Impl {
     std::unique_ptr<TimelineRunner> runner;
     std::unique_ptr<PlayerSound> sound;
     bool offlineSound = false;
+    bool liveSound = false;
+    int soundVolume = 100;
     double pendingMs = 0;
     CairoRenderer renderer;
     cairo_surface_t* surface = nullptr;
@@ -68,7 +70,9 @@ struct Player::Impl {
         runner = std::make_unique<TimelineRunner>(movie);
         sound = std::make_unique<PlayerSound>(movie);
         sound->SetOffline(offlineSound);
+        sound->Mixer().SetVolume(soundVolume);
         sound->Follow(*runner);
+        sound->SetLive(liveSound);
         return outcome.result;
     }
 
@@ -78,6 +82,7 @@ struct Player::Impl {
         sound->FrameEnds();
         runner->Tick();
         sound->Follow(*runner);
+        sound->FrameEntered();
     }
 };
 
@@ -232,6 +237,37 @@ void Player::SetOfflineSound(bool on) {
     impl_->offlineSound = on;
     if (impl_->sound) {
         impl_->sound->SetOffline(on);
+    }
+}
+
+void Player::SetLiveSound(bool on) {
+    impl_->liveSound = on;
+    if (impl_->sound) {
+        impl_->sound->SetLive(on);
+    }
+}
+
+bool Player::HasSound() const {
+    const Movie* movie = impl_->movie.get();
+    if (!movie) {
+        return false;
+    }
+    if (!movie->sounds.empty() || movie->timeline.stream.present) {
+        return true;
+    }
+    for (const auto& [id, character] : movie->dictionary) {
+        const auto* sprite = std::get_if<SpriteDefinition>(character.get());
+        if (sprite && sprite->timeline.stream.present) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Player::SetSoundVolume(int percent) {
+    impl_->soundVolume = percent;
+    if (impl_->sound) {
+        impl_->sound->Mixer().SetVolume(percent);
     }
 }
 

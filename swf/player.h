@@ -77,6 +77,15 @@ class Player {
     void SetOfflineSound(bool on);
     // Moves the queued samples (interleaved L,R) to the end of `out`.
     void TakeSound(std::vector<std::int16_t>& out);
+    // Live sound: the same queue, but a frame's share is added as the frame
+    // is entered (and, when switched on, the share of the frame now shown),
+    // so the sound of the picture just drawn is ready with it.
+    void SetLiveSound(bool on);
+    // Whether the movie has any sound to play: definitions or a stream.
+    bool HasSound() const;
+    // The movie's sound volume, 0..100 (100 by default), for all that is
+    // mixed after the call.
+    void SetSoundVolume(int percent);
 
   private:
     struct Impl;

@@ -37,7 +37,30 @@ void PlayerSound::Follow(TimelineRunner& runner) {
 
 void PlayerSound::FrameEnds() {
     const std::int64_t n = framesEnded_++;
-    if (!offline_ || rate256_ <= 0) {
+    if (offline_ && !live_) {
+        MixShare(n);
+    }
+}
+
+void PlayerSound::FrameEntered() {
+    if (live_) {
+        MixShare(framesEnded_);
+    }
+}
+
+void PlayerSound::SetLive(bool on) {
+    if (on && !live_) {
+        live_ = true;
+        MixShare(framesEnded_);
+    }
+    live_ = on;
+    if (!on && !offline_) {
+        queue_.clear();
+    }
+}
+
+void PlayerSound::MixShare(std::int64_t n) {
+    if (rate256_ <= 0) {
         return;
     }
     const std::int64_t begin = n * sound::kMixRate * 256 / rate256_;
@@ -50,7 +73,7 @@ void PlayerSound::FrameEnds() {
 
 void PlayerSound::SetOffline(bool on) {
     offline_ = on;
-    if (!on) {
+    if (!on && !live_) {
         queue_.clear();
     }
 }

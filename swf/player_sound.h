@@ -22,8 +22,14 @@ class PlayerSound {
     void Follow(TimelineRunner& runner);
     // The frame being shown ends: offline, its share is mixed and queued.
     void FrameEnds();
+    // A frame was entered (after Follow): live, its share is mixed and
+    // queued at once, so the sound of a picture is ready when it is drawn.
+    void FrameEntered();
 
     void SetOffline(bool on);
+    // Live: shares are queued as frames are entered; switching it on queues
+    // the share of the frame now shown.
+    void SetLive(bool on);
     void Take(std::vector<std::int16_t>& out);
     sound::SoundMixer& Mixer() { return mixer_; }
 
@@ -31,8 +37,11 @@ class PlayerSound {
     std::shared_ptr<const Movie> movie_;
     sound::SoundMixer mixer_;
     std::int64_t rate256_;  // frames per 256 seconds, as the file gives it
-    std::int64_t framesEnded_ = 0;
+    void MixShare(std::int64_t frame);
+
+    std::int64_t framesEnded_ = 0;  // the frame now shown, counted from the load
     bool offline_ = false;
+    bool live_ = false;
     std::vector<std::int16_t> queue_;
     // Timelines whose stream plays, by instance.
     std::map<const void*, std::weak_ptr<const SpriteState>> streaming_;

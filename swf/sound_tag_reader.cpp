@@ -118,4 +118,17 @@ ButtonSounds ReadDefineButtonSound(ByteReader& in) {
     return sounds;
 }
 
+VideoStreamDefinition ReadDefineVideoStream(ByteReader& in) {
+    VideoStreamDefinition video;
+    video.id = in.U16();
+    video.frameCount = in.U16();
+    video.width = in.U16();
+    video.height = in.U16();
+    const std::uint8_t flags = in.U8();
+    video.deblocking = static_cast<std::uint8_t>((flags >> 1) & 7);
+    video.smoothing = (flags & 1) != 0;
+    video.codec = in.U8();
+    return video;
+}
+
 }  // namespace marlin::swf

@@ -1,6 +1,7 @@
 #pragma once
-// Readers for the sound tags: definitions, starts, a timeline's stream head
-// and blocks, and a button's sounds. Each reads only its tag's own bytes.
+// Readers for the media tags: sound definitions, starts, a timeline's
+// stream head and blocks, a button's sounds, and video stream definitions.
+// Each reads only its tag's own bytes.
 #include "swf/byte_reader.h"
 #include "swf/movie.h"
 
@@ -16,5 +17,7 @@ StartSound ReadStartSound2(ByteReader& in);  // StartSound2
 void ReadSoundStreamHead(ByteReader& in, SoundStream& stream);
 SoundStreamBlock ReadSoundStreamBlock(ByteReader& in, const SoundStream& stream, int frame);
 ButtonSounds ReadDefineButtonSound(ByteReader& in);
+// DefineVideoStream: the stream without frames (VideoFrame tags add them).
+VideoStreamDefinition ReadDefineVideoStream(ByteReader& in);
 
 }  // namespace marlin::swf

@@ -46,15 +46,6 @@ std::vector<std::int16_t> Tone(double hz, double rate, int frames, int channels,
     return out;
 }
 
-SoundFormat Format(SoundCoding coding, int rateCode, bool stereo) {
-    SoundFormat f;
-    f.coding = static_cast<std::uint8_t>(coding);
-    f.rateCode = static_cast<std::uint8_t>(rateCode);
-    f.sixteenBit = true;
-    f.stereo = stereo;
-    return f;
-}
-
 // The MP3 frames of a tone of `seconds`, or none without ffmpeg.
 std::vector<writer::Mp3Frame> Mp3Tone(int seconds) {
     const std::string path = "/tmp/marlin-bench-sound-" + std::to_string(::getpid()) + ".mp3";
@@ -82,17 +73,17 @@ std::vector<std::uint8_t> BuildMovie(int seconds, const std::vector<writer::Mp3F
         const bool stereo = i % 3 == 0;
         const int frames = static_cast<int>(rate * (1 + i % 3));
         const auto samples = Tone(200 + 100 * i, rate, frames, stereo ? 2 : 1, 6000);
-        s.format =
-            Format(i % 2 ? SoundCoding::LittleEndianPcm : SoundCoding::Adpcm, rateCode, stereo);
+        s.format = writer::MakeSoundFormat(
+            i % 2 ? SoundCoding::LittleEndianPcm : SoundCoding::Adpcm, rateCode, stereo);
         s.sampleCount = static_cast<std::uint32_t>(frames);
         s.data = i % 2 ? writer::EncodePcm16(samples)
                        : writer::EncodeAdpcm(samples, stereo ? 2 : 1, 2 + i % 4);
         ids.push_back(movie.DefineSound(s));
     }
     SoundStream stream;
-    stream.playback = Format(SoundCoding::LittleEndianPcm, 3, true);
-    stream.stream =
-        mp3.empty() ? Format(SoundCoding::Adpcm, 2, true) : Format(SoundCoding::Mp3, 3, true);
+    stream.playback = writer::MakeSoundFormat(SoundCoding::LittleEndianPcm, 3, true);
+    stream.stream = mp3.empty() ? writer::MakeSoundFormat(SoundCoding::Adpcm, 2, true)
+                                : writer::MakeSoundFormat(SoundCoding::Mp3, 3, true);
     stream.samplesPerBlock = mp3.empty() ? 919 : 1838;
     stream.latencySeek = 1105;
     movie.StreamHeadTag(stream);

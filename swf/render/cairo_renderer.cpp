@@ -20,6 +20,8 @@
 #include "swf/render/stage_snapshot.h"
 #include "swf/render/stroker.h"
 #include "swf/render/text_drawing.h"
+#include "swf/render/video_painter.h"
+#include "swf/video/video_decoder.h"
 
 namespace marlin::swf {
 
@@ -110,6 +112,27 @@ struct RendererCaches {
     std::vector<std::uint8_t> clippedRow;  // a row's coverage times the clip
     TextDrawing text;
     std::vector<TextFill> textFills;
+    // Video decoders by stream id, with the stream each was made for.
+    struct VideoEntry {
+        std::shared_ptr<const VideoStreamDefinition> stream;
+        std::unique_ptr<video::VideoDecoder> decoder;
+    };
+    std::unordered_map<std::uint16_t, VideoEntry> videos;
+
+    // The picture of a video stream's frame; null when it has none.
+    const video::VideoPicture* VideoFrame(const Movie& movie, std::uint16_t id, int frame) {
+        auto found = movie.videos.find(id);
+        if (found == movie.videos.end()) {
+            return nullptr;
+        }
+        VideoEntry& entry = videos[id];
+        if (entry.stream != found->second) {
+            std::string warning;
+            entry.stream = found->second;
+            entry.decoder = video::VideoDecoder::Make(entry.stream, warning);
+        }
+        return entry.decoder ? entry.decoder->Picture(frame) : nullptr;
+    }
 
     const ShapeGeometry* Geometry(const Movie& movie, std::uint16_t id) {
         auto found = movie.dictionary.find(id);
@@ -884,6 +907,12 @@ void FrameDrawer::DrawContent(const DisplayObject& obj, const Matrix& m, const C
                               int nesting) {
     const Character* ch = movie_.Find(obj.characterId);
     if (ch == nullptr) {
+        // Video streams sit beside the dictionary; the ratio picks the frame.
+        if (const video::VideoPicture* picture =
+                caches_.VideoFrame(movie_, obj.characterId, obj.ratio)) {
+            PaintVideo(target_, *picture, m, movie_.videos.at(obj.characterId)->smoothing,
+                       visible_);
+        }
         return;
     }
     if (std::holds_alternative<ShapeDefinition>(*ch)) {
@@ -954,6 +983,7 @@ void CairoRenderer::Reset() {
     caches_->snapshot.Clear();
     caches_->clip.clear();
     caches_->text.Clear();
+    caches_->videos.clear();
 }
 
 namespace {

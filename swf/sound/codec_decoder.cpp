@@ -26,7 +26,7 @@ std::int16_t FromFloat(float v) {
     return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
 }
 
-class CodecDecoder : public SampleDecoder {
+class CodecDecoder : public PacketDecoder {
   public:
     CodecDecoder(AVCodecContext* context, int doubleRate, const std::uint8_t* data,
                  std::size_t size, std::size_t packetBytes)
@@ -47,24 +47,8 @@ class CodecDecoder : public SampleDecoder {
     bool Ready() const { return packet_ && frame_; }
     int DoubleRate() const override { return doubleRate_; }
 
-    std::size_t Read(StereoFrame* out, std::size_t max) override {
-        std::size_t n = 0;
-        while (n < max) {
-            if (pending_ == decoded_.size() && !Refill()) {
-                break;
-            }
-            const std::size_t take = std::min(max - n, decoded_.size() - pending_);
-            std::copy_n(decoded_.begin() + static_cast<std::ptrdiff_t>(pending_), take, out + n);
-            pending_ += take;
-            n += take;
-        }
-        return n;
-    }
-
   private:
-    bool Refill() {
-        decoded_.clear();
-        pending_ = 0;
+    bool Refill() override {
         while (decoded_.empty()) {
             const int r = avcodec_receive_frame(context_, frame_);
             if (r == 0) {
@@ -129,8 +113,6 @@ class CodecDecoder : public SampleDecoder {
     bool flushed_ = false;
     AVPacket* packet_;
     AVFrame* frame_;
-    std::vector<StereoFrame> decoded_;
-    std::size_t pending_ = 0;
 };
 
 }  // namespace

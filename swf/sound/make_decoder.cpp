@@ -1,6 +1,26 @@
 #include "swf/sound/sample_decoder.h"
 
+#include <algorithm>
+
 namespace marlin::swf::sound {
+
+std::size_t PacketDecoder::Read(StereoFrame* out, std::size_t max) {
+    std::size_t n = 0;
+    while (n < max) {
+        if (next_ == decoded_.size()) {
+            decoded_.clear();
+            next_ = 0;
+            if (!Refill() || decoded_.empty()) {
+                break;
+            }
+        }
+        const std::size_t take = std::min(max - n, decoded_.size() - next_);
+        std::copy_n(decoded_.begin() + static_cast<std::ptrdiff_t>(next_), take, out + n);
+        next_ += take;
+        n += take;
+    }
+    return n;
+}
 
 DecoderOutcome MakeDecoder(const SoundFormat& format, const std::uint8_t* data, std::size_t size) {
     DecoderOutcome out;

@@ -16,7 +16,7 @@ namespace {
 
 constexpr long kRates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
 
-class Mp3Decoder : public SampleDecoder {
+class Mp3Decoder : public PacketDecoder {
   public:
     explicit Mp3Decoder(mpg123_handle* handle) : handle_(handle) {}
     ~Mp3Decoder() override { mpg123_delete(handle_); }
@@ -29,27 +29,9 @@ class Mp3Decoder : public SampleDecoder {
 
     int DoubleRate() const override { return static_cast<int>(rate_ * 2); }
 
-    std::size_t Read(StereoFrame* out, std::size_t max) override {
-        std::size_t n = 0;
-        while (n < max) {
-            if (pending_ == pendingFrames_.size()) {
-                if (!Refill()) {
-                    break;
-                }
-            }
-            const std::size_t take = std::min(max - n, pendingFrames_.size() - pending_);
-            std::memcpy(out + n, pendingFrames_.data() + pending_, take * sizeof(StereoFrame));
-            pending_ += take;
-            n += take;
-        }
-        return n;
-    }
-
   private:
     // Decodes the next frame that yields samples. False at the end.
-    bool Refill() {
-        pendingFrames_.clear();
-        pending_ = 0;
+    bool Refill() override {
         while (!ended_) {
             off_t frameNumber = 0;
             unsigned char* audio = nullptr;
@@ -74,9 +56,11 @@ class Mp3Decoder : public SampleDecoder {
             if (bytes == 0 || !audio) {
                 continue;
             }
-            pendingFrames_.resize(bytes / sizeof(StereoFrame));
-            std::memcpy(pendingFrames_.data(), audio, pendingFrames_.size() * sizeof(StereoFrame));
-            return true;
+            decoded_.resize(bytes / sizeof(StereoFrame));
+            std::memcpy(decoded_.data(), audio, decoded_.size() * sizeof(StereoFrame));
+            if (!decoded_.empty()) {
+                return true;
+            }
         }
         return false;
     }
@@ -84,8 +68,6 @@ class Mp3Decoder : public SampleDecoder {
     mpg123_handle* handle_;
     long rate_ = 0;
     bool ended_ = false;
-    std::vector<StereoFrame> pendingFrames_;
-    std::size_t pending_ = 0;
 };
 
 }  // namespace

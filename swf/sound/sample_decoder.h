@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "swf/sound_model.h"
 
@@ -23,6 +24,22 @@ class SampleDecoder {
     virtual int DoubleRate() const = 0;
     // Writes up to `max` further frames to `out`; fewer only at the end.
     virtual std::size_t Read(StereoFrame* out, std::size_t max) = 0;
+};
+
+// A decoder whose codec yields frames a packet at a time: Refill puts the
+// next packet's frames in `decoded_`, Read hands them out.
+class PacketDecoder : public SampleDecoder {
+  public:
+    std::size_t Read(StereoFrame* out, std::size_t max) override;
+
+  protected:
+    // Replaces `decoded_` with the next packet's frames (at least one);
+    // false at the end of the data.
+    virtual bool Refill() = 0;
+    std::vector<StereoFrame> decoded_;
+
+  private:
+    std::size_t next_ = 0;  // first frame of `decoded_` not yet handed out
 };
 
 struct DecoderOutcome {

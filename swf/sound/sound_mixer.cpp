@@ -70,9 +70,14 @@ std::shared_ptr<const DecodedSound> SoundMixer::StreamPcm(const Timeline& timeli
 
 void SoundMixer::Start(const StartSound& start) {
     const SoundInfo& info = start.info;
-    const std::uint16_t id = start.soundId;
+    std::uint16_t id = start.soundId;
+    if (!start.className.empty()) {
+        // StartSound2 names the sound by the class bound to it.
+        auto bound = movie_->symbolClasses.find(start.className);
+        id = bound != movie_->symbolClasses.end() ? bound->second : 0;
+    }
     if (id == 0) {
-        return;  // StartSound2 names an exported class, which needs scripts
+        return;
     }
     auto sameSound = [id](const std::unique_ptr<Voice>& v) {
         return !v->owner && v->soundId == id;
@@ -230,6 +235,10 @@ void SoundMixer::MixVoice(Voice& v, std::int32_t* acc, std::size_t frames) {
 }
 
 void SoundMixer::Mix(std::int16_t* out, std::size_t frames) {
+    if (voices_.empty()) {
+        std::fill(out, out + frames * 2, std::int16_t{0});
+        return;
+    }
     acc_.assign(frames * 2, 0);
     for (auto& voice : voices_) {
         MixVoice(*voice, acc_.data(), frames);

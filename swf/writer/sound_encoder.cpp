@@ -36,6 +36,15 @@ std::uint32_t ChooseCode(const sound::AdpcmChannel& ch, int codeBits, int target
 
 }  // namespace
 
+SoundFormat MakeSoundFormat(SoundCoding coding, int rateCode, bool stereo, bool sixteenBit) {
+    SoundFormat f;
+    f.coding = static_cast<std::uint8_t>(coding);
+    f.rateCode = static_cast<std::uint8_t>(rateCode & 3);
+    f.sixteenBit = sixteenBit;
+    f.stereo = stereo;
+    return f;
+}
+
 std::vector<std::uint8_t> EncodeAdpcm(const std::vector<std::int16_t>& samples, int channels,
                                       int codeBits) {
     BitWriter w;

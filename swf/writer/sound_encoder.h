@@ -9,6 +9,10 @@
 
 namespace marlin::swf::writer {
 
+// A format byte's fields; `rateCode` 0..3 for 5,512.5 to 44,100 Hz.
+SoundFormat MakeSoundFormat(SoundCoding coding, int rateCode, bool stereo = false,
+                            bool sixteenBit = true);
+
 // `samples` interleaved when `channels` is 2; `codeBits` 2..5.
 std::vector<std::uint8_t> EncodeAdpcm(const std::vector<std::int16_t>& samples, int channels,
                                       int codeBits);

@@ -276,6 +276,15 @@ void TimelineWriter::StreamBlockTag(const SoundStreamBlock& block, const SoundSt
     AppendTag(tags_, 19, EncodeStreamBlock(block, mp3), false);
 }
 
+void TimelineWriter::VideoFrameTag(std::uint16_t streamId, std::uint16_t number,
+                                   const std::vector<std::uint8_t>& data) {
+    BitWriter w;
+    w.U16(streamId);
+    w.U16(number);
+    w.Bytes(data);
+    AppendTag(tags_, 61, w.Take(), false);
+}
+
 MovieWriter::MovieWriter(int widthPx, int heightPx, double fps, int version)
     : version_(version), stage_{0, widthPx * 20, 0, heightPx * 20}, fps_(fps) {}
 
@@ -335,6 +344,19 @@ std::uint16_t MovieWriter::DefineEditText(EditTextDefinition text) {
     text.id = TakeId(text.id);
     AppendTag(tags_, 37, EncodeEditText(text), false);
     return text.id;
+}
+
+std::uint16_t MovieWriter::DefineVideoStream(VideoStreamDefinition video) {
+    video.id = TakeId(video.id);
+    BitWriter w;
+    w.U16(video.id);
+    w.U16(video.frameCount);
+    w.U16(video.width);
+    w.U16(video.height);
+    w.U8(static_cast<std::uint8_t>(((video.deblocking & 7) << 1) | (video.smoothing ? 1 : 0)));
+    w.U8(video.codec);
+    AppendTag(tags_, 60, w.Take(), false);
+    return video.id;
 }
 
 std::vector<std::uint8_t> MovieWriter::Finish(Compression compression) const {

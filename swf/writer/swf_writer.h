@@ -126,6 +126,9 @@ class TimelineWriter {
     void StartSoundTag(const StartSound& start);
     void StreamHeadTag(const SoundStream& stream);
     void StreamBlockTag(const SoundStreamBlock& block, const SoundStream& stream);
+    // VideoFrame: frame `number` of a video stream.
+    void VideoFrameTag(std::uint16_t streamId, std::uint16_t number,
+                       const std::vector<std::uint8_t>& data);
     // Any tag with any body, for files the other calls cannot make.
     void RawTag(int code, const std::vector<std::uint8_t>& body, bool longHeader = false);
 
@@ -170,6 +173,8 @@ class MovieWriter : public TimelineWriter {
     // DefineButton or DefineButton2 by `button.version`; a DefineButton
     // whose first record has a colour transform also gets DefineButtonCxform.
     std::uint16_t DefineButton(ButtonDefinition button);
+    // DefineVideoStream; its frames follow as VideoFrame tags.
+    std::uint16_t DefineVideoStream(VideoStreamDefinition video);
 
     // Header fields a test may want to falsify; by default they follow
     // the content.

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     }
     writer::MovieWriter movie(100, 100, test::kFps, 8);
     SoundDefinition adpcm;
-    adpcm.format = test::Format(SoundCoding::Adpcm, 1, true);
+    adpcm.format = writer::MakeSoundFormat(SoundCoding::Adpcm, 1, true);
     const auto tone = test::Cosine(800, 11025, 300, 9000);
     std::vector<std::int16_t> stereo;
     for (std::int16_t s : tone) {
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
 
     writer::TimelineWriter sprite;
     SoundStream stream;
-    stream.playback = stream.stream = test::Format(SoundCoding::Adpcm, 0);
+    stream.playback = stream.stream = writer::MakeSoundFormat(SoundCoding::Adpcm, 0);
     stream.samplesPerBlock = 552;
     sprite.StreamHeadTag(stream);
     for (int f = 0; f < 2; ++f) {

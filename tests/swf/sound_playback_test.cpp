@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "swf/player.h"
 #include "swf/sound/decoded_sound.h"
 #include "swf/writer/sound_encoder.h"
 #include "tests/app/temp_folder.h"
@@ -19,11 +20,11 @@ namespace {
 
 using test::ConstantSound;
 using test::Cosine;
-using test::Format;
 using test::kFps;
 using test::kFrameSamples;
 using test::OfflineSound;
 using test::Start;
+using writer::MakeSoundFormat;
 using writer::MovieWriter;
 
 // Left-channel samples [from, to) of interleaved stereo.
@@ -73,14 +74,14 @@ TEST(SoundPlaybackTest, StreamLoopedEventAndStoppedSoundLandWhereTheTimelineSays
     MovieWriter movie(100, 100, kFps);
 
     SoundStream stream;
-    stream.playback = Format(SoundCoding::LittleEndianPcm, 3);
-    stream.stream = Format(SoundCoding::Mp3, 3);
+    stream.playback = MakeSoundFormat(SoundCoding::LittleEndianPcm, 3);
+    stream.stream = MakeSoundFormat(SoundCoding::Mp3, 3);
     stream.samplesPerBlock = kFrameSamples;
     // What LAME adds before the first sample plus what the decoder adds.
     stream.latencySeek = 1105;
 
     SoundDefinition looped;
-    looped.format = Format(SoundCoding::Adpcm, 1);  // 11,025 Hz
+    looped.format = MakeSoundFormat(SoundCoding::Adpcm, 1);  // 11,025 Hz
     const std::vector<std::int16_t> loopTone = Cosine(1000, 11025, 1103, 16000);
     looped.sampleCount = static_cast<std::uint32_t>(loopTone.size());
     looped.data = writer::EncodeAdpcm(loopTone, 1, 4);
@@ -88,7 +89,7 @@ TEST(SoundPlaybackTest, StreamLoopedEventAndStoppedSoundLandWhereTheTimelineSays
     looped.id = loopedId;
 
     SoundDefinition stopped;
-    stopped.format = Format(SoundCoding::LittleEndianPcm, 2);  // 22,050 Hz
+    stopped.format = MakeSoundFormat(SoundCoding::LittleEndianPcm, 2);  // 22,050 Hz
     const std::vector<std::int16_t> stopTone = Cosine(2000, 22050, 22050, 12000);
     stopped.sampleCount = static_cast<std::uint32_t>(stopTone.size());
     stopped.data = writer::EncodePcm16(stopTone);
@@ -195,6 +196,7 @@ TEST(SoundPlaybackTest, SoundInfoShapesTheSound) {
         {"no multiple keeps one", noMultiple, 1, 1, {{4410, 1000}, {8819, 1000}, {8820, 0}}},
         {"envelope ramps", envelope, 1, 0, {{0, 0}, {2000, 500}, {4000, 1000}, {8000, 1000}}},
         {"at most 32 at once", {}, 40, 0, {{0, 32000}}},
+        {"by class name", {}, -1, 0, {{0, 1000}, {8819, 1000}, {8820, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,6 +204,13 @@ TEST(SoundPlaybackTest, SoundInfoShapesTheSound) {
         const std::uint16_t id = movie.DefineSound(ConstantSound(1000, 2 * kFrameSamples));
         for (int i = 0; i < c.startsInFrame0; ++i) {
             movie.StartSoundTag(Start(id, c.info));
+        }
+        if (c.startsInFrame0 < 0) {
+            // SymbolClass binds the name; StartSound2 starts by it.
+            movie.RawTag(76, {1, 0, static_cast<std::uint8_t>(id), 0, 'B', 'o', 'o', 'm', 0});
+            StartSound byName;
+            byName.className = "Boom";
+            movie.StartSoundTag(byName);
         }
         movie.ShowFrame();
         for (int i = 0; i < c.startsInFrame1; ++i) {
@@ -216,13 +225,25 @@ TEST(SoundPlaybackTest, SoundInfoShapesTheSound) {
             EXPECT_EQ(out[2 * at], level) << "output frame " << at;
         }
     }
-    // The envelope's right channel has its own level.
+    // The envelope's right channel has its own level; the movie's volume
+    // scales everything.
     MovieWriter movie(100, 100, kFps);
     const std::uint16_t id = movie.DefineSound(ConstantSound(1000, kFrameSamples));
     movie.StartSoundTag(Start(id, envelope));
     movie.ShowFrame();
-    const std::vector<std::int16_t> out = OfflineSound(movie.Finish(), 1);
+    const std::vector<std::uint8_t> bytes = movie.Finish();
+    const std::vector<std::int16_t> out = OfflineSound(bytes, 1);
     EXPECT_EQ(out[2 * 4000 + 1], 500);
+    Player player;
+    ASSERT_TRUE(player.LoadFromMemory(bytes.data(), bytes.size()).ok());
+    player.SetOfflineSound(true);
+    player.SetSoundVolume(40);
+    player.StepFrame();
+    std::vector<std::int16_t> quieter;
+    player.TakeSound(quieter);
+    ASSERT_EQ(quieter.size(), out.size());
+    EXPECT_EQ(quieter[2 * 4000], 400);
+    EXPECT_EQ(quieter[2 * 4000 + 1], 200);
 }
 
 // A PCM stream whose block in frame f holds the level 1000 * (f + 1), so
@@ -230,7 +251,7 @@ TEST(SoundPlaybackTest, SoundInfoShapesTheSound) {
 class StreamTimeline {
   public:
     StreamTimeline() {
-        stream_.playback = stream_.stream = Format(SoundCoding::LittleEndianPcm, 3);
+        stream_.playback = stream_.stream = MakeSoundFormat(SoundCoding::LittleEndianPcm, 3);
         stream_.samplesPerBlock = kFrameSamples;
     }
     void Head(writer::TimelineWriter& t) const { t.StreamHeadTag(stream_); }

@@ -10,8 +10,8 @@
 namespace marlin::swf {
 namespace {
 
-using test::Format;
 using test::Start;
+using writer::MakeSoundFormat;
 using writer::MovieWriter;
 
 bool SameInfo(const SoundInfo& a, const SoundInfo& b) {
@@ -33,13 +33,13 @@ bool SameInfo(const SoundInfo& a, const SoundInfo& b) {
 TEST(SoundTagsTest, EverySoundTagReadsBackAsWritten) {
     MovieWriter movie(100, 100, 10);
     SoundDefinition mp3;
-    mp3.format = Format(SoundCoding::Mp3, 2, true);
+    mp3.format = MakeSoundFormat(SoundCoding::Mp3, 2, true);
     mp3.sampleCount = 1234;
     mp3.seekSamples = -7;
     mp3.data = {1, 2, 3, 4, 5};
     const std::uint16_t mp3Id = movie.DefineSound(mp3);
     SoundDefinition pcm8;
-    pcm8.format = Format(SoundCoding::NativePcm, 0);
+    pcm8.format = MakeSoundFormat(SoundCoding::NativePcm, 0);
     pcm8.format.sixteenBit = false;
     pcm8.sampleCount = 3;
     pcm8.data = {0, 128, 255};
@@ -66,8 +66,8 @@ TEST(SoundTagsTest, EverySoundTagReadsBackAsWritten) {
 
     writer::TimelineWriter sprite;
     SoundStream stream;
-    stream.playback = Format(SoundCoding::LittleEndianPcm, 3, true);
-    stream.stream = Format(SoundCoding::Mp3, 3, true);
+    stream.playback = MakeSoundFormat(SoundCoding::LittleEndianPcm, 3, true);
+    stream.stream = MakeSoundFormat(SoundCoding::Mp3, 3, true);
     stream.samplesPerBlock = 4410;
     stream.latencySeek = 1105;
     sprite.StreamHeadTag(stream);

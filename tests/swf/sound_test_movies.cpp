@@ -17,18 +17,9 @@ std::vector<std::int16_t> Cosine(double hz, int rate, int count, double amplitud
     return out;
 }
 
-SoundFormat Format(SoundCoding coding, int rateCode, bool stereo) {
-    SoundFormat f;
-    f.coding = static_cast<std::uint8_t>(coding);
-    f.rateCode = static_cast<std::uint8_t>(rateCode);
-    f.sixteenBit = true;
-    f.stereo = stereo;
-    return f;
-}
-
 SoundDefinition ConstantSound(std::int16_t value, int count) {
     SoundDefinition s;
-    s.format = Format(SoundCoding::LittleEndianPcm, 3);
+    s.format = writer::MakeSoundFormat(SoundCoding::LittleEndianPcm, 3);
     s.sampleCount = static_cast<std::uint32_t>(count);
     s.data = writer::EncodePcm16(std::vector<std::int16_t>(count, value));
     return s;

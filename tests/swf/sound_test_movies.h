@@ -16,7 +16,6 @@ inline constexpr int kFrameSamples = 4410;  // 44,100 Hz at 10 frames per second
 // `count` samples of a cosine (it starts at its peak, so the first sample
 // shows where the sound begins).
 std::vector<std::int16_t> Cosine(double hz, int rate, int count, double amplitude);
-SoundFormat Format(SoundCoding coding, int rateCode, bool stereo = false);
 // A mono 16-bit PCM sound at 44,100 Hz holding `value` throughout.
 SoundDefinition ConstantSound(std::int16_t value, int count);
 StartSound Start(std::uint16_t id, SoundInfo info = {});
