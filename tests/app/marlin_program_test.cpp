@@ -204,7 +204,8 @@ TEST_F(MarlinProgram, StartedThroughALinkFindsTheEncoderInItsOwnFolder) {
 
 TEST_F(MarlinProgram, NormalRunSavesEverySettingAndLeavesNoWorkingFolder) {
     Sandbox user;
-    user.SeedSettings("[Settings]\nUseSrcFps=2\nCompressorFOURCC=abc\nQuality=33\n");
+    user.SeedSettings(
+        "[Settings]\nUseSrcFps=2\nCompressorFOURCC=abc\nQuality=33\nOutput=/srv/earlier/\n");
     const std::string seeded = ReadFile(user.SettingsFile());
     // What a crashed earlier run left behind.
     fs::create_directories(user.WorkingFolder());
@@ -237,6 +238,8 @@ TEST_F(MarlinProgram, NormalRunSavesEverySettingAndLeavesNoWorkingFolder) {
     EXPECT_EQ(fs::path(*lastPath).parent_path().filename(), "Quillby");
     EXPECT_EQ(lastPath->rfind(user.Home().string() + "/", 0), 0u) << *lastPath;
     EXPECT_TRUE(fs::is_directory(*lastPath));
+    // Whatever "Output" held, the panel starts on the program's default.
+    EXPECT_EQ(saved.ReadString("Output"), *lastPath + "Marlin Professional");
 }
 
 // Logging out or "kill" ends the program as closing its window does.
