@@ -162,9 +162,21 @@ void COutputOptionsDlg::ReadControls() {
 void COutputOptionsDlg::WriteControls() {
     folderEdit_->ChangeValue(wxString::FromUTF8(outputFolder_));
     for (std::size_t i = 0; i < Fields().size(); ++i) {
-        // The text goes in as it is; a listed value shows as that entry.
-        fields_[i]->ChangeValue(wxString::FromUTF8(this->*(Fields()[i].member)));
+        WriteField(*fields_[i], this->*(Fields()[i].member));
     }
+}
+
+void COutputOptionsDlg::WriteField(wxComboBox& field, const std::string& value) {
+    // The first entry that starts with the value, compared without case,
+    // is selected; a value no entry starts with goes in as text.
+    const wxString wanted = wxString::FromUTF8(value).Lower();
+    for (unsigned i = 0; i < field.GetCount(); ++i) {
+        if (field.GetString(i).Lower().StartsWith(wanted)) {
+            field.SetSelection(static_cast<int>(i));
+            return;
+        }
+    }
+    field.ChangeValue(wxString::FromUTF8(value));
 }
 
 void COutputOptionsDlg::ApplySelectedProfile() {

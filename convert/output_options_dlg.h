@@ -76,6 +76,7 @@ class COutputOptionsDlg : public wxPanel {
     void BuildControls();
     void ReadControls();
     void WriteControls();
+    static void WriteField(wxComboBox& field, const std::string& value);
 
     std::string documentsFolder_;
     std::string outputFolder_;

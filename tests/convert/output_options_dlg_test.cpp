@@ -90,16 +90,40 @@ TEST_F(OutputOptionsTest, ChoosingFlvLoadsItsValues) {
 
 TEST_F(OutputOptionsTest, TypedCodecSurvivesUntilTheNextProfileChange) {
     ChooseProfile(7);
-    Field(COutputOptionsDlg::kVideoCodecId)->ChangeValue("wmv");  // a prefix of listed names
+    Field(COutputOptionsDlg::kVideoCodecId)->ChangeValue("libx265");  // no entry starts so
     Field(COutputOptionsDlg::kFrameSizeId)->ChangeValue("640 x 480");
     panel_->ValidateFolder();  // reads and writes every control
     ConversionParams p = panel_->GetConversionParams();
-    EXPECT_EQ(p.videoCodec, "wmv");
+    EXPECT_EQ(p.videoCodec, "libx265");
     EXPECT_EQ(p.frameSize, "640 x 480");
     EXPECT_EQ(p.extension, ".avi");
 
     ChooseProfile(7);
     EXPECT_EQ(panel_->GetConversionParams().videoCodec, "libxvid");
+}
+
+TEST_F(OutputOptionsTest, WrittenValueSelectsTheFirstEntryItStarts) {
+    ChooseProfile(7);  // AVI: ... "mipeg", "wmv1", "wmv2" ...
+    struct Case {
+        int field;
+        std::string typed;
+        std::string shown;
+        int selection;
+    };
+    const Case cases[] = {
+        {COutputOptionsDlg::kVideoCodecId, "WMV", "wmv1", 9},  // case-insensitive prefix
+        {COutputOptionsDlg::kVideoCodecId, "wmv2", "wmv2", 10},
+        {COutputOptionsDlg::kVideoCodecId, "wmv3", "wmv3", wxNOT_FOUND},  // no entry: as typed
+        {COutputOptionsDlg::kFrameSizeId, "320", "320x240", 15},
+        {COutputOptionsDlg::kFrameSizeId, "", "1920x1080", 0},  // every entry starts with ""
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Field(c.field)->ChangeValue(c.typed);
+        panel_->ValidateFolder();  // reads and writes every control
+        EXPECT_EQ(Text(Field(c.field)), c.shown);
+        EXPECT_EQ(Field(c.field)->GetSelection(), c.selection);
+    }
 }
 
 TEST_F(OutputOptionsTest, FolderOfSpacesBecomesTheDefaultAndIsCreated) {
