@@ -5,6 +5,7 @@
 // are recorded to files instead of shown.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/listctrl.h>
@@ -238,6 +239,9 @@ TEST_F(MainWindowTest, DroppedMovieIsPreviewedRecordedAndConvertedIntoTheOutputF
     const fs::path movie = movies_ / "boat.swf";
     WriteMovie(movie, 320, 240, 12, 24);
     Open();
+    // The saved folder is not restored; the user types one in.
+    EXPECT_EQ(dlg_->OutputOptions()->OutputFolder(), documents_.string() + "/Marlin Professional");
+    dlg_->OutputOptions()->SetOutputFolder(output_.string() + "/");
     ASSERT_TRUE(PumpUntil([&] { return dlg_->IsLogoShown(); })) << "no logo movie";
     EXPECT_EQ(dlg_->StateOf(SkinElement::Record), PictureState::Disabled);
     EXPECT_TRUE(dlg_->InfoLines().empty());
@@ -433,6 +437,47 @@ TEST_F(MainWindowTest, RecordFromTheBeginningRestartsTheDroppedMovieAndCloseDrop
     EXPECT_EQ(ReadFile(Environment::MessageLog()), "");
 }
 
+TEST_F(MainWindowTest, ToolbarCommandsArriveAsCommandEventsFromTheWindowOnly) {
+    WriteMovie(movies_ / "boat.swf", 200, 100, 10, 40);
+    Open();
+    auto command = [&](int id, wxWindow* from) {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(from);
+        from->GetEventHandler()->ProcessEvent(event);
+    };
+    command(CMainDlg::kMenuCommandId, dlg_);  // does nothing (no popup either)
+    command(CMainDlg::kPlayCommandId, dlg_);  // nothing selected: nothing to play
+    EXPECT_FALSE(dlg_->IsPlaying());
+
+    wxListCtrl* list = dlg_->Browser()->List();
+    ASSERT_TRUE(PumpUntil([&] { return RowNamed(list, "boat") >= 0; }));
+    list->SetItemState(RowNamed(list, "boat"), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    command(CMainDlg::kPlayCommandId, dlg_);
+    ASSERT_TRUE(dlg_->IsPlaying());
+    ASSERT_TRUE(PumpUntil([&] { return dlg_->ShownFrameSerial() > 0; }));
+
+    // The output panel's audio codec field has the REC id; it is not REC.
+    command(CMainDlg::kRecordCommandId,
+            dlg_->OutputOptions()->ParameterField(COutputOptionsDlg::kAudioCodecId));
+    EXPECT_FALSE(dlg_->IsRecording());
+    command(CMainDlg::kRecordCommandId, dlg_);
+    ASSERT_TRUE(dlg_->IsRecording());
+    EXPECT_TRUE(dlg_->IndicatorTimer().IsRunning());
+    EXPECT_EQ(dlg_->IndicatorTimer().GetId(), 1112);
+    PumpFor(1000ms);
+
+    // Play while recording: the recording is converted, then the preview ends.
+    command(CMainDlg::kPlayCommandId, dlg_);
+    EXPECT_EQ(dlg_->LastOutcome(), ConversionOutcome::Succeeded);
+    EXPECT_FALSE(dlg_->IndicatorTimer().IsRunning());
+    ASSERT_TRUE(WaitIdle());
+
+    command(CMainDlg::kPlayCommandId, dlg_);
+    ASSERT_TRUE(PumpUntil([&] { return dlg_->ShownFrameSerial() > 0; }));
+    command(CMainDlg::kRecordFromStartCommandId, dlg_);
+    EXPECT_TRUE(PumpUntil([&] { return dlg_->IsRecording(); }));
+}
+
 TEST_F(MainWindowTest, LanguageSwitchRetranslatesEveryWindowAtOnce) {
     Open();
     const LanguageTable& languages = dlg_->Languages();
@@ -511,7 +556,7 @@ TEST_F(MainWindowTest, MenuCommandsReachTheDesktop) {
     EXPECT_EQ(launcher_.calls[0], "document " + ModuleFolder().string() + "/MarlinPro.html");
     EXPECT_TRUE(fs::is_regular_file(ModuleFolder() / "MarlinPro.html"));
     EXPECT_EQ(launcher_.calls[1].rfind("web http", 0), 0u) << launcher_.calls[1];
-    EXPECT_EQ(launcher_.calls[2], "folder " + output_.string() + "/");
+    EXPECT_EQ(launcher_.calls[2], "folder " + documents_.string() + "/Marlin Professional");
     EXPECT_EQ(launcher_.calls[3], "sound");
 
     // About shows its box until a click anywhere in it.
