@@ -34,6 +34,7 @@
 #include "swf/writer/swf_writer.h"
 #include "tests/app/temp_folder.h"
 #include "tests/support/wx_test_app.h"
+#include "tests/support/x_window_facts.h"
 
 namespace marlin {
 namespace {
@@ -566,6 +567,11 @@ TEST_F(MainWindowTest, MenuCommandsReachTheDesktop) {
             if (auto* about = dynamic_cast<CAboutDlg*>(window);
                 about != nullptr && about->IsModal()) {
                 shown = true;
+                const wxRect owner = dlg_->GetScreenRect();
+                test::ExpectShownAs(*about,
+                                    owner.GetPosition() +
+                                        wxPoint((owner.width - 400) / 2, (owner.height - 250) / 2),
+                                    wxSize(400, 250), "About box");
                 wxMouseEvent click(wxEVT_LEFT_DOWN);
                 click.SetPosition(wxPoint(200, 120));
                 about->GetEventHandler()->ProcessEvent(click);
@@ -581,12 +587,15 @@ TEST_F(MainWindowTest, CompactToggleHidesTheOptionPanelsAndIsRemembered) {
     const wxSize full = dlg_->GetClientSize();
     EXPECT_EQ(full, wxSize(933, 630));
     EXPECT_TRUE(dlg_->OutputOptions()->IsShown());
+    const wxPoint place = dlg_->GetScreenPosition();
+    test::ExpectShownAs(*dlg_, place, full, "main window");
 
     Click(*dlg_, SkinElement::Toggle);
     EXPECT_TRUE(dlg_->IsCompact());
     EXPECT_FALSE(dlg_->OutputOptions()->IsShown());
     EXPECT_FALSE(dlg_->RecordOptions()->IsShown());
     EXPECT_EQ(dlg_->GetClientSize(), wxSize(650, 630));
+    test::ExpectShownAs(*dlg_, place, wxSize(650, 630), "compact main window");
     EXPECT_EQ(dlg_->ToolTipTextOf(SkinElement::Toggle), "Open Option");
     // The caption buttons follow to the compact column.
     EXPECT_EQ(dlg_->ElementAt(wxPoint(628, 12)), SkinElement::Close);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 
@@ -23,6 +24,7 @@
 #include "convert/skin_picture_ids.h"
 #include "res/message_event.h"
 #include "tests/convert/test_recording.h"
+#include "tests/support/x_window_facts.h"
 
 namespace marlin {
 namespace {
@@ -249,6 +251,20 @@ TEST_F(ProgressDlgTest, UnsafeMovieNamesReachTheEncoderAsOnePathEach) {
     std::filesystem::current_path(previousCwd);
     EXPECT_EQ(FilesBelow(folder_), expected);
     EXPECT_FALSE(std::filesystem::exists(messageLog_));
+}
+
+TEST_F(ProgressDlgTest, ShownAtItsSizeOnTheOwnersClientCorner) {
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(120, 80), wxSize(500, 400));
+    owner->Show();
+    CEncoderRunner runner;
+    auto* dlg = new CConvertProgressDlg(testing::ProfileDefaults(0), folder_ + "/movie", folder_,
+                                        "movie", 60000, owner, runner);
+    dlg->Show();
+    test::ExpectShownAs(*dlg, owner->ClientToScreen(wxPoint(0, 0)),
+                        wxSize(CConvertProgressDlg::kWidth, CConvertProgressDlg::kHeight),
+                        "progress window");
+    delete dlg;
+    owner->Destroy();
 }
 
 TEST_F(ProgressDlgTest, EnterAndEscapeLeaveTheWindowOpen) {
