@@ -7,9 +7,11 @@
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
+#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/odcombo.h>
 #include <wx/statbox.h>
 
 #include <chrono>
@@ -28,11 +30,13 @@
 #include "browse/file_browser_dlg.h"
 #include "browse/swf_list_ctrl.h"
 #include "convert/output_options_dlg.h"
+#include "convert/picture_combo_box.h"
 #include "i18n/language_state.h"
 #include "i18n/menu_command_id.h"
 #include "record/record_options_dlg.h"
 #include "swf/writer/swf_writer.h"
 #include "tests/app/temp_folder.h"
+#include "tests/app/text_fit.h"
 #include "tests/support/wx_test_app.h"
 #include "tests/support/x_window_facts.h"
 
@@ -532,6 +536,62 @@ TEST_F(MainWindowTest, LanguageSwitchRetranslatesEveryWindowAtOnce) {
     dlg_->RunMenuCommand(german);
     CloseWindow();
     EXPECT_EQ(ProcessShellSettings().languageCommandId, german);
+}
+
+// Every label, value and list entry of the three panels is readable in full
+// at the default theme and font, in each language and for every profile's
+// values; the run leaves pictures of the window for a person to look at.
+TEST_F(MainWindowTest, EveryTextFitsItsFieldAndPicturesAreWritten) {
+    WriteMovie(movies_ / "boat.swf", 320, 240, 12, 24);
+    Open();
+    wxListCtrl* list = dlg_->Browser()->List();
+    ASSERT_TRUE(PumpUntil([&] { return RowNamed(list, "boat") >= 0; }));
+    const fs::path pictures =
+        fs::path(std::getenv("MARLIN_TEST_BIN_DIR") != nullptr ? std::getenv("MARLIN_TEST_BIN_DIR")
+                                                               : ".") /
+        "screenshots";
+    fs::create_directories(pictures);
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) {
+        wxImage::AddHandler(new wxPNGHandler);
+    }
+    CPictureComboBox* profiles = dlg_->OutputOptions()->ProfileList();
+    const LanguageTable& languages = dlg_->Languages();
+    for (const char* pack : {"lang_eng.ini", "lang_ger.ini", "lang_fre.ini"}) {
+        SCOPED_TRACE(pack);
+        int command = 0;
+        for (int id = LanguageTable::kFirstCommandId + 1;
+             id < LanguageTable::kFirstCommandId + languages.Count(); ++id) {
+            if (languages.EntryOf(id)->packFile == pack) {
+                command = id;
+            }
+        }
+        ASSERT_NE(command, 0) << pack << " is not installed in " << ModuleFolder();
+        dlg_->RunMenuCommand(command);
+        // The values are the same in every language; the labels are not.
+        const int profileCount = std::string(pack) == "lang_eng.ini" ? 10 : 1;
+        for (int profile = 0; profile < profileCount; ++profile) {
+            profiles->SetCurSel(profile);
+            wxCommandEvent changed(wxEVT_COMBOBOX, COutputOptionsDlg::kProfileListId);
+            changed.SetEventObject(profiles);
+            profiles->GetEventHandler()->ProcessEvent(changed);
+            PumpFor(20ms);
+            test::XFactsOf(*dlg_);  // lets GTK lay the fields out
+            EXPECT_EQ(test::CutTextsBelow(*dlg_), std::vector<std::string>{})
+                << "profile " << profile;
+        }
+        const std::string name = std::string(pack).substr(5, 3);
+        for (bool compact : {false, true}) {
+            if (dlg_->IsCompact() != compact) {
+                Click(*dlg_, SkinElement::Toggle);
+            }
+            const wxImage shot = test::XScreenshotOf(*dlg_);
+            ASSERT_TRUE(shot.IsOk());
+            EXPECT_TRUE(shot.SaveFile(
+                (pictures / ("main-" + name + (compact ? "-compact" : "-full") + ".png")).string(),
+                wxBITMAP_TYPE_PNG));
+        }
+        Click(*dlg_, SkinElement::Toggle);
+    }
 }
 
 TEST_F(MainWindowTest, AutoFollowsTheSystemLanguage) {

@@ -1,8 +1,8 @@
 // The output options panel: profile changes, typed values, and the output
 // folder's cleaning and creation.
 #include <gtest/gtest.h>
-#include <wx/combobox.h>
 #include <wx/frame.h>
+#include <wx/odcombo.h>
 #include <wx/textctrl.h>
 
 #include <cstdlib>
@@ -18,7 +18,7 @@
 namespace marlin {
 namespace {
 
-std::vector<std::string> Choices(wxComboBox* field) {
+std::vector<std::string> Choices(wxOwnerDrawnComboBox* field) {
     std::vector<std::string> values;
     for (unsigned i = 0; i < field->GetCount(); ++i) {
         values.push_back(std::string(field->GetString(i).utf8_str()));
@@ -26,7 +26,7 @@ std::vector<std::string> Choices(wxComboBox* field) {
     return values;
 }
 
-std::string Text(wxComboBox* field) {
+std::string Text(wxOwnerDrawnComboBox* field) {
     return std::string(field->GetValue().utf8_str());
 }
 
@@ -48,7 +48,7 @@ class OutputOptionsTest : public ::testing::Test {
         changed.SetInt(index);
         panel_->ProfileList()->GetEventHandler()->ProcessEvent(changed);
     }
-    wxComboBox* Field(int id) { return panel_->ParameterField(id); }
+    wxOwnerDrawnComboBox* Field(int id) { return panel_->ParameterField(id); }
 
     std::string root_;
     wxFrame* frame_ = nullptr;

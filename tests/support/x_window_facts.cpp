@@ -113,4 +113,36 @@ void ExpectShownAs(const wxWindow& window, const wxPoint& place, const wxSize& s
         << what << ": hints do not allow " << size.x << "x" << size.y << ": " << Describe(f);
 }
 
+wxImage XScreenshotOf(const wxWindow& window) {
+    std::optional<XWindowFacts> facts = XFactsOf(window);
+    Display* display = OwnConnection();
+    if (!facts || !facts->viewable || display == nullptr) {
+        return wxImage();
+    }
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), facts->x, facts->y,
+                             static_cast<unsigned>(facts->width),
+                             static_cast<unsigned>(facts->height), AllPlanes, ZPixmap);
+    if (shot == nullptr) {
+        return wxImage();
+    }
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        int shift = 0;
+        while (mask != 0 && (mask & 1) == 0) {
+            mask >>= 1;
+            ++shift;
+        }
+        return static_cast<unsigned char>(mask == 0 ? 0 : ((pixel >> shift) & mask) * 255 / mask);
+    };
+    wxImage image(facts->width, facts->height);
+    for (int y = 0; y < facts->height; ++y) {
+        for (int x = 0; x < facts->width; ++x) {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            image.SetRGB(x, y, channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
+                         channel(pixel, shot->blue_mask));
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
 }  // namespace marlin::test

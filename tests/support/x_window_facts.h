@@ -3,6 +3,7 @@
 // screen, its size, whether it is viewable, and the size hints the window
 // manager is given. Window tests check these, since a window can paint
 // perfectly into a bitmap and still be shown one pixel large.
+#include <wx/image.h>
 #include <wx/window.h>
 
 #include <optional>
@@ -33,5 +34,9 @@ std::string Describe(const XWindowFacts& facts);
 // sees. Adds a failure naming `what` otherwise.
 void ExpectShownAs(const wxWindow& window, const wxPoint& place, const wxSize& size,
                    const std::string& what);
+
+// What the screen shows over the window's rectangle, with everything on
+// top of it (an invalid image when the X server cannot be asked).
+wxImage XScreenshotOf(const wxWindow& window);
 
 }  // namespace marlin::test
