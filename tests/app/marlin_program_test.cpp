@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -240,6 +242,77 @@ TEST_F(MarlinProgram, NormalRunSavesEverySettingAndLeavesNoWorkingFolder) {
     EXPECT_TRUE(fs::is_directory(*lastPath));
     // Whatever "Output" held, the panel starts on the program's default.
     EXPECT_EQ(saved.ReadString("Output"), *lastPath + "Marlin Professional");
+}
+
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            out.append(buffer, n);
+        }
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// The Debian package as a user gets it: unpacked into a scratch root, its
+// programs linked from usr/bin, a desktop entry and icon, dependencies that
+// are Debian's packages, and a program that starts from the link.
+TEST_F(MarlinProgram, DebianPackageInstallsAProgramThatStarts) {
+    const char* cpack = std::getenv("MARLIN_CPACK");
+    const char* build = std::getenv("MARLIN_BUILD_DIR");
+    ASSERT_TRUE(cpack != nullptr && build != nullptr) << "run through ctest";
+    Sandbox user;
+    const fs::path packages = user.Root() / "pkg";
+    const fs::path root = user.Root() / "root";
+    ASSERT_EQ(
+        std::system(("cd '" + std::string(build) + "' && '" + cpack + "' -G DEB -B '" +
+                     packages.string() + "' > '" + (user.Root() / "cpack.log").string() + "' 2>&1")
+                        .c_str()),
+        0)
+        << ReadFile(user.Root() / "cpack.log");
+    fs::path deb;
+    for (const auto& entry : fs::directory_iterator(packages)) {
+        if (entry.path().extension() == ".deb") {
+            deb = entry.path();
+        }
+    }
+    ASSERT_FALSE(deb.empty()) << ReadFile(user.Root() / "cpack.log");
+    ASSERT_EQ(std::system(("dpkg-deb -x '" + deb.string() + "' '" + root.string() + "'").c_str()),
+              0);
+
+    const std::string depends = CommandOutput("dpkg-deb -f '" + deb.string() + "' Depends");
+    for (const char* package : {"ffmpeg", "libwxgtk3.2-1", "libavformat59", "libpulse0"}) {
+        EXPECT_NE(depends.find(package), std::string::npos) << depends;
+    }
+    const fs::path usr = root / "usr";
+    EXPECT_EQ(fs::read_symlink(usr / "bin/marlin"), "../lib/marlin/marlin");
+    for (const char* file :
+         {"lib/marlin/marlin", "lib/marlin/head.swf", "lib/marlin/MarlinPro.html",
+          "lib/marlin/lang/lang_ger.ini", "share/applications/marlin.desktop",
+          "share/icons/hicolor/48x48/apps/marlin.png"}) {
+        EXPECT_TRUE(fs::is_regular_file(usr / file)) << file;
+    }
+    const std::string entry = ReadFile(usr / "share/applications/marlin.desktop");
+    EXPECT_NE(entry.find("\nExec=marlin\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=marlin\n"), std::string::npos) << entry;
+
+    pid_t pid = user.Start(usr / "bin/marlin", SystemPath());
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(test::WaitForWindowOf(pid, kStartTimeout)) << ReadFile(user.MessageLog());
+    EXPECT_EQ(CloseAndWait(pid), 0);
+    EXPECT_FALSE(fs::exists(user.MessageLog())) << ReadFile(user.MessageLog());
+
+    // The headless converter, once the package carries it, answers --version.
+    if (fs::exists(usr / "bin/marlin-convert")) {
+        const std::string version =
+            CommandOutput("'" + (usr / "bin/marlin-convert").string() + "' --version");
+        const char* expected = std::getenv("MARLIN_VERSION");
+        ASSERT_NE(expected, nullptr);
+        EXPECT_NE(version.find(expected), std::string::npos) << version;
+    }
 }
 
 // Logging out or "kill" ends the program as closing its window does.
