@@ -16,6 +16,7 @@
 #include "app/about_dlg.h"
 #include "app/settings_owners.h"
 #include "app/shell_launcher.h"
+#include "app/start_trace.h"
 #include "browse/file_browser_dlg.h"
 #include "browse/swf_header_reader.h"
 #include "convert/convert_progress_dlg.h"
@@ -1002,6 +1003,10 @@ std::vector<wxString> CMainDlg::InfoLines() const {
 void CMainDlg::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     Render(dc);
+    NoteStartEvent("window-painted");
+    if (IsLogoShown() && logoBitmap_.IsOk()) {
+        NoteStartEvent("logo-painted");
+    }
 }
 
 void CMainDlg::Render(wxDC& dc) {
