@@ -8,7 +8,6 @@
 //     the logo (logo_timer)
 // Needs a display (run under xvfb-run -a on a machine without one).
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/spawn_with_env.h"
 
 namespace {
 
@@ -59,36 +58,18 @@ std::optional<Run> StartOnce(const fs::path& program, const fs::path& scratch) {
     }
     fs::permissions(scratch / "run", fs::perms::owner_all);
     const fs::path trace = scratch / "trace.txt";
-    std::map<std::string, std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        const std::size_t eq = entry.find('=');
-        if (eq != std::string::npos) {
-            env[entry.substr(0, eq)] = entry.substr(eq + 1);
-        }
-    }
-    env["HOME"] = (scratch / "home").string();
-    env["XDG_CONFIG_HOME"] = (scratch / "config").string();
-    env["TMPDIR"] = (scratch / "tmp").string();
-    env["XDG_RUNTIME_DIR"] = (scratch / "run").string();
-    env["MARLIN_MESSAGE_LOG"] = (scratch / "messages.log").string();
-    env["MARLIN_START_TRACE"] = trace.string();
-    env["NO_AT_BRIDGE"] = "1";
-    std::vector<std::string> entries;
-    for (const auto& [name, value] : env) {
-        entries.push_back(name + "=" + value);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : entries) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
-
     const double started = NowMs();
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+    const pid_t pid = marlin::test::SpawnWithEnvironment(
+        program.string(),
+        {{"HOME", (scratch / "home").string()},
+         {"XDG_CONFIG_HOME", (scratch / "config").string()},
+         {"TMPDIR", (scratch / "tmp").string()},
+         {"XDG_RUNTIME_DIR", (scratch / "run").string()},
+         {"MARLIN_MESSAGE_LOG", (scratch / "messages.log").string()},
+         {"MARLIN_START_TRACE", trace.string()},
+         {"NO_AT_BRIDGE", "1"}},
+        (scratch / "program.log").string());
+    if (pid < 0) {
         return std::nullopt;
     }
     std::map<std::string, double> events;

@@ -3,7 +3,6 @@
 // are recorded to a file instead of waiting for a click; the main window is
 // closed with the window manager's close request.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,17 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "app/config_settings_store.h"
 #include "convert/encoder_program.h"
 #include "tests/app/temp_folder.h"
 #include "tests/app/window_close.h"
-
-extern char** environ;
+#include "tests/support/spawn_with_env.h"
 
 namespace marlin {
 namespace {
@@ -71,6 +69,7 @@ class Sandbox {
     // files there rather than in the temporary folder.
     fs::path Runtime() const { return root_ / "run"; }
     fs::path MessageLog() const { return root_ / "messages.log"; }
+    fs::path ProgramLog() const { return root_ / "program.log"; }
     fs::path SettingsFile() const { return ConfigHome() / "Quillby/Marlin.conf"; }
     fs::path WorkingFolder() const { return Temp() / ("QUILMR-" + std::to_string(::getuid())); }
     fs::path Root() const { return root_.Path(); }
@@ -81,42 +80,67 @@ class Sandbox {
     }
 
     // Starts `program` with this user's environment and `path` as PATH.
-    pid_t Start(const fs::path& program, const std::string& path) const {
-        std::map<std::string, std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            std::string entry = *e;
-            std::size_t eq = entry.find('=');
-            if (eq != std::string::npos) {
-                env[entry.substr(0, eq)] = entry.substr(eq + 1);
-            }
-        }
-        env["HOME"] = Home().string();
-        env["XDG_CONFIG_HOME"] = ConfigHome().string();
-        env["TMPDIR"] = Temp().string();
-        env["XDG_RUNTIME_DIR"] = Runtime().string();
-        env["MARLIN_MESSAGE_LOG"] = MessageLog().string();
-        env["PATH"] = path;
-        env["NO_AT_BRIDGE"] = "1";  // no accessibility bus to wait for
-        std::vector<std::string> entries;
-        for (const auto& [name, value] : env) {
-            entries.push_back(name + "=" + value);
-        }
-        std::vector<char*> envp;
-        for (std::string& entry : entries) {
-            envp.push_back(entry.data());
-        }
-        envp.push_back(nullptr);
-        std::string programText = program.string();
-        char* argv[] = {programText.data(), nullptr};
-        pid_t pid = -1;
-        if (::posix_spawn(&pid, programText.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
-            return -1;
+    // The program's output goes to ProgramLog(); a program still running when
+    // the sandbox ends (a test that failed half-way) is killed then.
+    pid_t Start(const fs::path& program, const std::string& path) {
+        const pid_t pid = test::SpawnWithEnvironment(program.string(),
+                                                     {{"HOME", Home().string()},
+                                                      {"XDG_CONFIG_HOME", ConfigHome().string()},
+                                                      {"TMPDIR", Temp().string()},
+                                                      {"XDG_RUNTIME_DIR", Runtime().string()},
+                                                      {"MARLIN_MESSAGE_LOG", MessageLog().string()},
+                                                      {"PATH", path},
+                                                      // no accessibility bus to wait for
+                                                      {"NO_AT_BRIDGE", "1"}},
+                                                     ProgramLog().string());
+        if (pid > 0) {
+            started_.push_back(pid);
         }
         return pid;
     }
 
+    // Starts the window program and waits until it shows its window; -1 when
+    // it does not. The test run's X server refuses some of the connections
+    // set up at the same moment as others: a program that ended because it
+    // could not reach the display is started again.
+    pid_t StartShown(const fs::path& program, const std::string& path) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const pid_t pid = Start(program, path);
+            if (pid <= 0) {
+                return -1;
+            }
+            const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+            int status = 0;
+            bool ended = false;
+            while (!ended && std::chrono::steady_clock::now() < deadline) {
+                if (test::WaitForWindowOf(pid, seconds(1))) {
+                    return pid;
+                }
+                ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            }
+            const bool noDisplay =
+                ReadFile(ProgramLog()).find("Unable to initialize GTK") != std::string::npos;
+            if (!ended || !noDisplay) {
+                return -1;
+            }
+            fs::remove(ProgramLog());
+        }
+        return -1;
+    }
+
+    ~Sandbox() {
+        for (pid_t pid : started_) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == 0) {  // still running, not reaped
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+            }
+        }
+    }
+
   private:
     test::TempFolder root_;
+    std::vector<pid_t> started_;
 };
 
 // The exit code, or nullopt when the process did not exit by itself in time
@@ -197,9 +221,8 @@ TEST_F(MarlinProgram, StartedThroughALinkFindsTheEncoderInItsOwnFolder) {
     fs::create_symlink(encoder, module / "ffmpeg");
     fs::create_symlink("../lib/marlin/marlin", bin / "marlin");
 
-    pid_t pid = user.Start(bin / "marlin", bin.string());
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(test::WaitForWindowOf(pid, kStartTimeout)) << ReadFile(user.MessageLog());
+    pid_t pid = user.StartShown(bin / "marlin", bin.string());
+    ASSERT_GT(pid, 0) << ReadFile(user.MessageLog()) << ReadFile(user.ProgramLog());
     EXPECT_EQ(CloseAndWait(pid), 0);
     EXPECT_FALSE(fs::exists(user.MessageLog())) << ReadFile(user.MessageLog());
 }
@@ -214,9 +237,8 @@ TEST_F(MarlinProgram, NormalRunSavesEverySettingAndLeavesNoWorkingFolder) {
     fs::permissions(user.WorkingFolder(), fs::perms::owner_all);
     std::ofstream(user.WorkingFolder() / "crashed.avi") << "old";
 
-    pid_t pid = user.Start(BuiltProgram(), SystemPath());
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(test::WaitForWindowOf(pid, kStartTimeout)) << "no main window";
+    pid_t pid = user.StartShown(BuiltProgram(), SystemPath());
+    ASSERT_GT(pid, 0) << "no main window: " << ReadFile(user.ProgramLog());
     EXPECT_TRUE(fs::is_directory(user.WorkingFolder()));
     EXPECT_EQ(ReadFile(user.SettingsFile()), seeded) << "settings are written only at exit";
 
@@ -299,9 +321,8 @@ TEST_F(MarlinProgram, DebianPackageInstallsAProgramThatStarts) {
     EXPECT_NE(entry.find("\nExec=marlin\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=marlin\n"), std::string::npos) << entry;
 
-    pid_t pid = user.Start(usr / "bin/marlin", SystemPath());
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(test::WaitForWindowOf(pid, kStartTimeout)) << ReadFile(user.MessageLog());
+    pid_t pid = user.StartShown(usr / "bin/marlin", SystemPath());
+    ASSERT_GT(pid, 0) << ReadFile(user.MessageLog()) << ReadFile(user.ProgramLog());
     EXPECT_EQ(CloseAndWait(pid), 0);
     EXPECT_FALSE(fs::exists(user.MessageLog())) << ReadFile(user.MessageLog());
 
@@ -318,9 +339,8 @@ TEST_F(MarlinProgram, DebianPackageInstallsAProgramThatStarts) {
 // Logging out or "kill" ends the program as closing its window does.
 TEST_F(MarlinProgram, TermSignalEndsItLikeClosingTheWindow) {
     Sandbox user;
-    pid_t pid = user.Start(BuiltProgram(), SystemPath());
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(test::WaitForWindowOf(pid, kStartTimeout));
+    pid_t pid = user.StartShown(BuiltProgram(), SystemPath());
+    ASSERT_GT(pid, 0) << ReadFile(user.ProgramLog());
     ASSERT_TRUE(fs::is_directory(user.WorkingFolder()));
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitExit(pid, kExitTimeout), 0);
@@ -330,16 +350,14 @@ TEST_F(MarlinProgram, TermSignalEndsItLikeClosingTheWindow) {
 
 TEST_F(MarlinProgram, SecondInstanceLeavesTheFirstOnesFilesAlone) {
     Sandbox user;
-    pid_t first = user.Start(BuiltProgram(), SystemPath());
-    ASSERT_GT(first, 0);
-    ASSERT_TRUE(test::WaitForWindowOf(first, kStartTimeout));
+    pid_t first = user.StartShown(BuiltProgram(), SystemPath());
+    ASSERT_GT(first, 0) << ReadFile(user.ProgramLog());
     // The first instance is recording.
     const fs::path recording = user.WorkingFolder() / "movie.avi";
     std::ofstream(recording) << "frames";
 
-    pid_t second = user.Start(BuiltProgram(), SystemPath());
-    ASSERT_GT(second, 0);
-    ASSERT_TRUE(test::WaitForWindowOf(second, kStartTimeout));
+    pid_t second = user.StartShown(BuiltProgram(), SystemPath());
+    ASSERT_GT(second, 0) << ReadFile(user.ProgramLog());
     EXPECT_EQ(CloseAndWait(second), 0);
     EXPECT_TRUE(fs::exists(recording)) << "the second instance deleted the first one's file";
 

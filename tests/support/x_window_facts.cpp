@@ -37,7 +37,18 @@ const Gdk& TheGdk() {
 }
 
 Display* OwnConnection() {
-    static Display* display = XOpenDisplay(nullptr);
+    // The X server of a test run refuses some of the connections that are
+    // set up at the same moment as others; a refused one is tried again.
+    static Display* display = [] {
+        Display* opened = nullptr;
+        for (int attempt = 0; attempt < 50 && opened == nullptr; ++attempt) {
+            opened = XOpenDisplay(nullptr);
+            if (opened == nullptr) {
+                wxMilliSleep(100);
+            }
+        }
+        return opened;
+    }();
     return display;
 }
 
