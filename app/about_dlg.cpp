@@ -5,6 +5,7 @@
 
 #include "app/main_skin.h"
 #include "app/own_version.h"
+#include "res/shaped_window.h"
 
 namespace marlin {
 
@@ -13,13 +14,8 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
                wxBORDER_NONE | wxFRAME_SHAPED) {
     const wxBitmap picture = LoadMainSkinBitmap(kAboutPictureId);
     const wxSize size = picture.IsOk() ? picture.GetSize() : wxSize(400, 250);
-    SetClientSize(size);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    if (wxGraphicsRenderer* renderer = wxGraphicsRenderer::GetDefaultRenderer()) {
-        wxGraphicsPath shape = renderer->CreatePath();
-        shape.AddRoundedRectangle(0, 0, size.x, size.y, 7);
-        SetShape(shape);
-    }
+    ShapeBorderlessWindow(*this, size, 7);
     int major = 0, minor = 0, build = 0;
     const wxString version = GetOwnVersion(major, minor, build) == 0
                                  ? wxString::Format("Version %d.%d.%d", major, minor, build)

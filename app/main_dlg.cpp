@@ -1,5 +1,7 @@
 #include "app/main_dlg.h"
 
+#include <wx/button.h>
+
 #include <wx/dcbuffer.h>
 #include <wx/dnd.h>
 #include <wx/graphics.h>
@@ -15,6 +17,7 @@
 #include "app/own_version.h"
 #include "app/settings_owners.h"
 #include "app/shell_launcher.h"
+#include "app/start_trace.h"
 #include "browse/file_browser_dlg.h"
 #include "browse/swf_header_reader.h"
 #include "convert/convert_progress_dlg.h"
@@ -182,7 +185,34 @@ CMainDlg::CMainDlg(wxWindow* parent, MainDlgPlaces places)
     Bind(EVT_MARLIN_MESSAGE, &CMainDlg::OnMessage, this);
     Bind(wxEVT_TIMER, &CMainDlg::OnTimer, this);
     Bind(wxEVT_MENU, &CMainDlg::OnMenu, this);
+    BindToolbarCommands();
     SetDropTarget(new MainDropTarget(this));
+}
+
+void CMainDlg::BindToolbarCommands() {
+    // The toolbar's commands, as the window's hidden buttons send them. The
+    // panels reuse some of these ids for their own controls; their commands
+    // are theirs, so only commands from the window itself count. Menu does
+    // nothing: the mouse opens the popup.
+    const std::pair<int, void (CMainDlg::*)()> commands[] = {
+        {kPlayCommandId, &CMainDlg::OnPlayToggle},
+        {kRecordCommandId, &CMainDlg::OnRecordToggle},
+        {kRecordFromStartCommandId, &CMainDlg::OnRecordFromBeginning},
+        {kMenuCommandId, nullptr},
+    };
+    for (const auto& [id, handler] : commands) {
+        (new wxButton(this, id, wxString()))->Hide();
+        Bind(
+            wxEVT_BUTTON,
+            [this, handler](wxCommandEvent& event) {
+                auto* from = wxDynamicCast(event.GetEventObject(), wxWindow);
+                const bool ours = from == this || (from != nullptr && from->GetParent() == this);
+                if (ours && handler != nullptr) {
+                    (this->*handler)();
+                }
+            },
+            id);
+    }
 }
 
 CMainDlg::~CMainDlg() {
@@ -267,9 +297,8 @@ void CMainDlg::CreatePanels() {
     record_ = new CRecordOptionsDlg(this, ProcessRecordSettings(), soundServer_ != nullptr);
     output_ = new COutputOptionsDlg(this, places_.documentsFolder);
     output_->SetProfileIndex(shell.profileIndex);
-    if (!shell.outputFolder.empty()) {
-        output_->SetOutputFolder(shell.outputFolder);
-    }
+    // The loaded "Output" value is not restored: every run starts on the
+    // panel's default folder, and the folder current at exit is saved.
     output_->SetSize(wxSize(kOutputPanelWidth, output_->GetBestSize().y));
     browser_ = new CFileBrowserDlg(this, shell.lastPath, places_.mounts);
 }
@@ -1004,6 +1033,10 @@ std::vector<wxString> CMainDlg::InfoLines() const {
 void CMainDlg::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     Render(dc);
+    NoteStartEvent("window-painted");
+    if (IsLogoShown() && logoBitmap_.IsOk()) {
+        NoteStartEvent("logo-painted");
+    }
 }
 
 void CMainDlg::Render(wxDC& dc) {

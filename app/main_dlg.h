@@ -53,8 +53,12 @@ class CMainDlg : public wxDialog {
   public:
     static constexpr int kTemplateId = 102;
     static constexpr int kLogoTimerId = 10;
-    static constexpr int kBlinkTimerId = 11;
+    static constexpr int kBlinkTimerId = 1112;  // the recording indicator's blink
     static constexpr int kViewTimerId = 12;
+    static constexpr int kPlayCommandId = 1066;
+    static constexpr int kRecordCommandId = 1043;
+    static constexpr int kRecordFromStartCommandId = 1045;
+    static constexpr int kMenuCommandId = 1054;
     static constexpr int kFullWidth = 933;
     static constexpr int kFullHeight = 630;
 
@@ -110,6 +114,8 @@ class CMainDlg : public wxDialog {
     const ConversionParams& LastConversionParams() const { return conversionParams_; }
     const std::string& LastOutputPath() const { return lastOutputPath_; }
     ConversionOutcome LastOutcome() const { return lastOutcome_; }
+    // The recording indicator's blink timer.
+    const wxTimer& IndicatorTimer() const { return blinkTimer_; }
 
     // Draws the window as the screen shows it.
     void Render(wxDC& dc);
@@ -133,6 +139,7 @@ class CMainDlg : public wxDialog {
     void OnClose(wxCloseEvent& event);
     void OnMessage(MarlinMessageEvent& event);
     void OnTimer(wxTimerEvent& event);
+    void BindToolbarCommands();
     void OnMenu(wxCommandEvent& event);
 
     void OnOpenSelection();

@@ -3,6 +3,8 @@
 #include <wx/artprov.h>
 #include <wx/imaglist.h>
 
+#include <algorithm>
+
 #include "browse/swf_folder.h"
 #include "i18n/lang_string.h"
 
@@ -27,6 +29,10 @@ CSwfListCtrl::CSwfListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     AssignImageList(images, wxIMAGE_LIST_SMALL);
 
     ClickTarget()->Bind(wxEVT_LEFT_UP, &CSwfListCtrl::OnLeftUp, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        FitColumns();
+    });
 }
 
 wxWindow* CSwfListCtrl::ClickTarget() {
@@ -51,6 +57,7 @@ void CSwfListCtrl::ApplyColumnTitles() {
         SetColumn(column, item);
         SetColumnWidth(column, widths[column]);
     }
+    FitColumns();
 }
 
 void CSwfListCtrl::FillList(const std::string& folder) {
@@ -66,6 +73,37 @@ void CSwfListCtrl::FillList(const std::string& folder) {
         SetItem(index, 2, wxString::Format("%d", row.info.frames));
         SetItem(index, 3, wxString::FromUTF8(FormatStageSize(row.info.size)));
     }
+    FitColumns();
+}
+
+void CSwfListCtrl::FitColumns() {
+    // The titles' widths were chosen for a smaller face than GTK's: the
+    // three number columns are as wide as their title and values need, and
+    // the name takes the rest of the list's width, so that every column
+    // shows without scrolling.
+    constexpr int kMargin = 16;
+    auto needed = [this](int column) {
+        wxListItem title;
+        title.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(column, title);
+        int width = GetTextExtent(title.GetText()).x;
+        for (long row = 0; row < GetItemCount(); ++row) {
+            width = std::max(width, GetTextExtent(GetItemText(row, column)).x);
+        }
+        return width + kMargin;
+    };
+    int numbers = 0;
+    for (int column = 1; column < 4; ++column) {
+        const int width = needed(column);
+        SetColumnWidth(column, width);
+        numbers += width;
+    }
+    // At least wide enough for its title; a long file name may be cut.
+    wxListItem title;
+    title.SetMask(wxLIST_MASK_TEXT);
+    GetColumn(0, title);
+    SetColumnWidth(
+        0, std::max(GetTextExtent(title.GetText()).x + kMargin, GetClientSize().x - numbers));
 }
 
 std::string CSwfListCtrl::FileNameOf(long row) const {

@@ -21,6 +21,8 @@ class CSwfListCtrl : public wxListCtrl {
 
     // Column titles from the language pack, with their final widths.
     void ApplyColumnTitles();
+    // Widens the number columns to their texts; the name takes the rest.
+    void FitColumns();
 
     // The file's name as on disk (the shown name lacks the extension, whose
     // case may differ from ".swf").

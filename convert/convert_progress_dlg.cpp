@@ -15,6 +15,7 @@
 #include "convert/skin_picture_ids.h"
 #include "i18n/lang_string.h"
 #include "res/message_box.h"
+#include "res/shaped_window.h"
 
 namespace marlin {
 namespace {
@@ -76,13 +77,10 @@ CConvertProgressDlg::CConvertProgressDlg(const ConversionParams& params,
       poster_(this) {
     SetFont(wxFont(wxFontInfo(8).FaceName("Tahoma")));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetClientSize(kWidth, kHeight);
-    wxGraphicsRenderer* renderer = wxGraphicsRenderer::GetDefaultRenderer();
-    if (renderer != nullptr) {
-        wxGraphicsPath shape = renderer->CreatePath();
-        shape.AddRoundedRectangle(0, 0, kWidth, kHeight, 6);
-        SetShape(shape);
-    }
+    // 250 × 91 pixels with 12 × 12 corner ellipses, at the owner's client
+    // corner.
+    ShapeBorderlessWindow(*this, wxSize(kWidth, kHeight), 6);
+    KeepPlaceWhenShown(*this, InitialPosition(parent));
 
     cancelButton_ = new CBitmapButtonBar(this, kCancelButtonId, wxPoint(90, 64), wxSize(62, 26));
     cancelButton_->Configure({CancelRecord()}, {kCancelNormalPicture, kCancelHoverPicture,

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/shell_paths.h"
+#include "convert/command_line_quote.h"
 #include "convert/output_profile.h"
 
 namespace marlin {
@@ -39,14 +40,15 @@ std::string MakeOutputName(const std::string& folder, const std::string& name,
 
 std::string BuildEncoderCommand(const ConversionParams& p, const std::string& tempBase,
                                 const std::string& outputPath) {
-    std::string command = "ffmpeg -y -i \"" + tempBase + ".avi\" -i \"" + tempBase +
-                          ".wav\" -pix_fmt yuv420p -vcodec " + p.videoCodec;
+    std::string command = "ffmpeg -y -i " + QuoteCommandLineArgument(tempBase + ".avi") + " -i " +
+                          QuoteCommandLineArgument(tempBase + ".wav") +
+                          " -pix_fmt yuv420p -vcodec " + p.videoCodec;
     if (p.frameSize != kOriginalFrameSize) {
         command += " -s " + p.frameSize;
     }
     command += " -b " + p.videoBitRate + " -r " + p.frameRate + " -acodec " + p.audioCodec +
-               " -ac " + p.channels + " -ab " + p.audioBitRate + " -ar " + p.sampleRate + " \"" +
-               outputPath + "\"";
+               " -ac " + p.channels + " -ab " + p.audioBitRate + " -ar " + p.sampleRate + " " +
+               QuoteCommandLineArgument(outputPath);
     return command;
 }
 

@@ -28,7 +28,9 @@ std::string MakeOutputName(const std::string& folder, const std::string& name,
                            const std::string& extension);
 
 // The encoder command line; every value goes in unchanged, only the three
-// paths are quoted. Frame size "Original" (exactly) leaves out "-s".
+// paths are quoted, so that splitting the line gives each path back whole
+// whatever characters its name holds. Frame size "Original" (exactly) leaves
+// out "-s".
 std::string BuildEncoderCommand(const ConversionParams& params, const std::string& tempBase,
                                 const std::string& outputPath);
 

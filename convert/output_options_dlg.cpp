@@ -1,7 +1,7 @@
 #include "convert/output_options_dlg.h"
 
 #include <wx/button.h>
-#include <wx/combobox.h>
+#include <wx/odcombo.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -24,6 +24,8 @@ namespace {
 constexpr int kChooseFolderPromptId = 32823;
 
 namespace labels = output_options_labels;
+
+constexpr int kDropButtonWidth = 16;
 
 // The lists of a profile in the order of the eight parameter fields.
 std::array<const std::vector<std::string>*, 8> ListsOf(const OutputProfile& p) {
@@ -83,28 +85,35 @@ COutputOptionsDlg::COutputOptionsDlg(wxWindow* parent, const std::string& quillb
 }
 
 void COutputOptionsDlg::BuildControls() {
+    // The panel is narrow (the main window's size is fixed) and GTK's fields
+    // are wide for their text: every field gets the whole width of its column,
+    // labels sit above the fields they name, and the drop-down buttons are
+    // narrow, so that every value and label of every language reads in full.
     auto label = [this](int id, const char* text) { return new wxStaticText(this, id, text); };
     auto* outer = new wxBoxSizer(wxVERTICAL);
 
     auto* outputBox = new wxStaticBoxSizer(
         new wxStaticBox(this, labels::kOutputOptionGroup, "Output Option"), wxVERTICAL);
     auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
-    folderRow->Add(label(labels::kOutputLabel, "Output"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    folderEdit_ = new wxTextCtrl(this, kOutputFolderId);
-    folderRow->Add(folderEdit_, 1, wxALIGN_CENTER_VERTICAL);
+    folderRow->Add(label(labels::kOutputLabel, "Output"), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     folderRow->Add(
         new wxButton(this, kBrowseId, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
         wxLEFT, 2);
-    folderRow->Add(new wxButton(this, kOpenId, "Open"), 0, wxLEFT, 2);
-    outputBox->Add(folderRow, 0, wxEXPAND | wxALL, 2);
+    folderRow->Add(
+        new wxButton(this, kOpenId, "Open", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
+        wxLEFT, 2);
+    outputBox->Add(folderRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 2);
+    folderEdit_ = new wxTextCtrl(this, kOutputFolderId);
+    outputBox->Add(folderEdit_, 0, wxEXPAND | wxALL, 2);
 
-    auto* profileRow = new wxBoxSizer(wxHORIZONTAL);
-    profileRow->Add(label(labels::kProfileLabel, "Profile:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-                    4);
+    outputBox->Add(label(labels::kProfileLabel, "Profile:"), 0, wxLEFT | wxRIGHT, 2);
     profileList_ = new CPictureComboBox(this, kProfileListId);
-    profileRow->Add(profileList_, 1, wxALIGN_CENTER_VERTICAL);
-    outputBox->Add(profileRow, 0, wxEXPAND | wxALL, 2);
-    outer->Add(outputBox, 0, wxEXPAND | wxALL, 4);
+    // The longest captions are the widest texts of the panel; a slightly
+    // smaller face keeps them whole beside their pictures.
+    profileList_->SetFont(profileList_->GetFont().Scaled(0.92f));
+    profileList_->SetButtonPosition(kDropButtonWidth, -1, wxRIGHT, 0);
+    outputBox->Add(profileList_, 0, wxEXPAND | wxALL, 2);
+    outer->Add(outputBox, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 2);
 
     struct Param {
         int labelId;
@@ -123,27 +132,27 @@ void COutputOptionsDlg::BuildControls() {
                             group == 0 ? labels::kVideoParamsGroup : labels::kAudioParamsGroup,
                             group == 0 ? "Video Params" : "Aduio Params"),
             wxVERTICAL);
-        auto* grid = new wxFlexGridSizer(2, 4, 4);
-        grid->AddGrowableCol(1);
         for (int i = group * 4; i < group * 4 + 4; ++i) {
-            grid->Add(label(params[i].labelId, params[i].text), 0, wxALIGN_CENTER_VERTICAL);
+            box->Add(label(params[i].labelId, params[i].text), 0, wxLEFT | wxRIGHT, 2);
             // Editable and unsorted: the user may pick a value or type any text.
-            fields_[static_cast<std::size_t>(i)] =
-                new wxComboBox(this, Fields()[static_cast<std::size_t>(i)].id, wxEmptyString,
-                               wxDefaultPosition, wxSize(90, -1), 0, nullptr, wxCB_DROPDOWN);
-            grid->Add(fields_[static_cast<std::size_t>(i)], 1, wxEXPAND);
+            // As high as a text field: lower than GTK's own drop-down fields.
+            auto* field = new wxOwnerDrawnComboBox(
+                this, Fields()[static_cast<std::size_t>(i)].id, wxEmptyString, wxDefaultPosition,
+                wxSize(40, folderEdit_->GetBestSize().y), 0, nullptr, wxCB_DROPDOWN);
+            field->SetButtonPosition(kDropButtonWidth, -1, wxRIGHT, 0);
+            fields_[static_cast<std::size_t>(i)] = field;
+            box->Add(field, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 2);
         }
-        box->Add(grid, 1, wxEXPAND | wxALL, 2);
         paramsRow->Add(box, 1, wxEXPAND | wxALL, 2);
     }
-    outer->Add(paramsRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 2);
+    outer->Add(paramsRow, 0, wxEXPAND);
 
     auto* recordOptions = new wxButton(this, kRecordOptionsId, "Codec for recording");
     recordOptions->Hide();
     SetSizer(outer);
 }
 
-wxComboBox* COutputOptionsDlg::ParameterField(int controlId) const {
+wxOwnerDrawnComboBox* COutputOptionsDlg::ParameterField(int controlId) const {
     for (std::size_t i = 0; i < Fields().size(); ++i) {
         if (Fields()[i].id == controlId) {
             return fields_[i];
@@ -160,11 +169,33 @@ void COutputOptionsDlg::ReadControls() {
 }
 
 void COutputOptionsDlg::WriteControls() {
-    folderEdit_->ChangeValue(wxString::FromUTF8(outputFolder_));
+    ShowFolder();
     for (std::size_t i = 0; i < Fields().size(); ++i) {
-        // The text goes in as it is; a listed value shows as that entry.
-        fields_[i]->ChangeValue(wxString::FromUTF8(this->*(Fields()[i].member)));
+        WriteField(*fields_[i], this->*(Fields()[i].member));
     }
+}
+
+void COutputOptionsDlg::WriteField(wxOwnerDrawnComboBox& field, const std::string& value) {
+    // The first entry that starts with the value, compared without case,
+    // is selected; a value no entry starts with goes in as text.
+    const wxString wanted = wxString::FromUTF8(value).Lower();
+    for (unsigned i = 0; i < field.GetCount(); ++i) {
+        if (field.GetString(i).Lower().StartsWith(wanted)) {
+            field.SetSelection(static_cast<int>(i));
+            return;
+        }
+    }
+    field.SetSelection(wxNOT_FOUND);
+    field.ChangeValue(wxString::FromUTF8(value));
+}
+
+void COutputOptionsDlg::ShowFolder() {
+    // A folder path is often longer than the field: the field shows its end,
+    // where the folder's own name is, and the whole path as a tooltip.
+    const wxString folder = wxString::FromUTF8(outputFolder_);
+    folderEdit_->ChangeValue(folder);
+    folderEdit_->SetInsertionPointEnd();
+    folderEdit_->SetToolTip(folder);
 }
 
 void COutputOptionsDlg::ApplySelectedProfile() {
@@ -202,7 +233,7 @@ ConversionParams COutputOptionsDlg::GetConversionParams() {
 
 void COutputOptionsDlg::SetOutputFolder(const std::string& folder) {
     outputFolder_ = folder;
-    folderEdit_->ChangeValue(wxString::FromUTF8(outputFolder_));
+    ShowFolder();
 }
 
 int COutputOptionsDlg::ValidateFolder() {

@@ -10,7 +10,7 @@
 
 #include "convert/conversion_params.h"
 
-class wxComboBox;
+class wxOwnerDrawnComboBox;
 class wxTextCtrl;
 
 namespace marlin {
@@ -58,7 +58,7 @@ class COutputOptionsDlg : public wxPanel {
     }
 
     CPictureComboBox* ProfileList() const { return profileList_; }
-    wxComboBox* ParameterField(int controlId) const;
+    wxOwnerDrawnComboBox* ParameterField(int controlId) const;
     const std::string& Extension() const { return extension_; }
 
     // Loads the selected profile (the initial set without a selection).
@@ -76,6 +76,8 @@ class COutputOptionsDlg : public wxPanel {
     void BuildControls();
     void ReadControls();
     void WriteControls();
+    void ShowFolder();
+    static void WriteField(wxOwnerDrawnComboBox& field, const std::string& value);
 
     std::string documentsFolder_;
     std::string outputFolder_;
@@ -92,7 +94,7 @@ class COutputOptionsDlg : public wxPanel {
 
     wxTextCtrl* folderEdit_ = nullptr;
     CPictureComboBox* profileList_ = nullptr;
-    std::array<wxComboBox*, 8> fields_{};
+    std::array<wxOwnerDrawnComboBox*, 8> fields_{};
     std::function<void()> recordOptions_;
 };
 

@@ -109,6 +109,7 @@ void TranslateOnApplyLanguage(wxWindow* panel, int templateId) {
         event.Skip();
         if (event.Message() == WM_APPLY_LANGUAGE) {
             TranslateDialog(panel, templateId);
+            panel->Layout();  // texts of another length
             panel->Refresh();
         }
     });

@@ -160,6 +160,7 @@ HResult CAviMovieWriter::OpenAndAppend(int width, int height, const std::uint8_t
     stream_->time_base = AVRational{1, frameRate_};
     stream_->avg_frame_rate = AVRational{frameRate_, 1};
     stream_->r_frame_rate = AVRational{frameRate_, 1};
+    av_dict_set(&stream_->metadata, "title", "Video Stream", 0);  // the stream's "strn" name
 
     // 5. The encoder of the chosen code.
     const AVCodec* codec = info != nullptr

@@ -7,6 +7,7 @@
 #include <wx/slider.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/textwrapper.h>
 
 #include "i18n/lang_string.h"
 #include "i18n/translate_window.h"
@@ -33,6 +34,21 @@ wxSlider* AddSliderRow(wxSizer* sizer, wxWindow* parent, int labelId, const char
     return slider;
 }
 
+// `text` broken into lines no wider than `width` in the window's font.
+wxString WrapText(const wxWindow& window, const wxString& text, int width) {
+    class Wrapper : public wxTextWrapper {
+      public:
+        wxString lines;
+        void Run(wxWindow* w, const wxString& t, int width) { Wrap(w, t, width); }
+
+      protected:
+        void OnOutputLine(const wxString& line) override { lines += line; }
+        void OnNewLine() override { lines += '\n'; }
+    } wrapper;
+    wrapper.Run(const_cast<wxWindow*>(&window), text, width);
+    return wrapper.lines;
+}
+
 }  // namespace
 
 CRecordOptionsDlg::CRecordOptionsDlg(wxWindow* parent, RecordSettings& settings,
@@ -55,6 +71,7 @@ void CRecordOptionsDlg::OnPrivateMessage(MarlinMessageEvent& event) {
         TranslateDialog(this, kTemplateId);
         // A pack may name the value labels too; they keep showing values.
         ShowValues();
+        WrapCheckBoxTexts();  // texts of another length
         Refresh();
     }
 }
@@ -64,32 +81,35 @@ void CRecordOptionsDlg::Build(bool soundServerReachable) {
         new wxStaticBoxSizer(new wxStaticBox(this, kGroupId, "Record Option"), wxVERTICAL);
     wxWindow* box = group->GetStaticBox();
 
+    // The panel is narrow: the compressor list has a row of its own, so
+    // that its names read in full.
     auto* codecRow = new wxBoxSizer(wxHORIZONTAL);
-    codecRow->Add(new wxStaticText(box, kCodecLabelId, "Video Codec"), 0,
+    codecRow->Add(new wxStaticText(box, kCodecLabelId, "Video Codec"), 1,
                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    compressors_ = new wxChoice(box, kCompressorListId);
-    codecRow->Add(compressors_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    config_ = new wxButton(box, kConfigId, "Config");
+    config_ =
+        new wxButton(box, kConfigId, "Config", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     codecRow->Add(config_, 0, wxALIGN_CENTER_VERTICAL);
-    group->Add(codecRow, 0, wxEXPAND | wxALL, 4);
+    group->Add(codecRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
+    compressors_ = new wxChoice(box, kCompressorListId);
+    group->Add(compressors_, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
 
     auto* qualityRow = new wxBoxSizer(wxHORIZONTAL);
     quality_ = AddSliderRow(qualityRow, box, kQualityLabelId, "Quality:", kQualitySliderId,
                             qualityValue, 1, 100, kQualityValueId, "Q", &qualityValue_);
-    group->Add(qualityRow, 0, wxEXPAND | wxALL, 4);
+    group->Add(qualityRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
 
     useSourceFps_ = new wxCheckBox(box, kUseSourceFpsId, "Use Source Video FPS");
-    group->Add(useSourceFps_, 0, wxALL, 4);
+    group->Add(useSourceFps_, 0, wxLEFT | wxRIGHT | wxTOP, 4);
 
-    auto* rateGroup = new wxStaticBoxSizer(new wxStaticBox(box, wxID_ANY, ""), wxHORIZONTAL);
-    wxWindow* rateBox = rateGroup->GetStaticBox();
-    frameRate_ =
-        AddSliderRow(rateGroup, rateBox, kFrameRateLabelId, "Frames/Second:", kFrameRateSliderId,
-                     frameRateValue, 5, 25, kFrameRateValueId, "F/S", &frameRateValue_);
-    group->Add(rateGroup, 0, wxEXPAND | wxALL, 4);
+    // The frame rate row is indented under the check box that switches it
+    // off (the template's frame around it takes height the panel lacks).
+    auto* rateRow = new wxBoxSizer(wxHORIZONTAL);
+    frameRate_ = AddSliderRow(rateRow, box, kFrameRateLabelId, "Frames/Second:", kFrameRateSliderId,
+                              frameRateValue, 5, 25, kFrameRateValueId, "F/S", &frameRateValue_);
+    group->Add(rateRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
 
     virtualSound_ = new wxCheckBox(box, kVirtualSoundId, "Use Virtual Sound Recording Driver");
-    group->Add(virtualSound_, 0, wxALL, 4);
+    group->Add(virtualSound_, 0, wxLEFT | wxRIGHT, 4);
     virtualSound_->Show(soundServerReachable);
     auto* virtualLabel =
         new wxStaticText(box, kVirtualSoundLabelId, "Use Virtual Sound Recording Driver");
@@ -102,8 +122,13 @@ void CRecordOptionsDlg::Build(bool soundServerReachable) {
     frameRate_->Enable(!useSourceFps_->GetValue());
 
     auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(group, 1, wxEXPAND | wxALL, 6);
+    outer->Add(group, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 2);
     SetSizerAndFit(outer);
+    // Check box texts break into lines at the panel's width.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        WrapCheckBoxTexts();
+    });
 
     compressors_->Bind(wxEVT_CHOICE, &CRecordOptionsDlg::OnCompressorChanged, this);
     config_->Bind(wxEVT_BUTTON, &CRecordOptionsDlg::OnConfig, this);
@@ -131,6 +156,24 @@ void CRecordOptionsDlg::FillCompressorList() {
 void CRecordOptionsDlg::UpdateConfigButton() {
     const int selected = compressors_->GetSelection();
     config_->Enable(selected >= 0 && HasConfigDialog(*listed_[static_cast<std::size_t>(selected)]));
+}
+
+void CRecordOptionsDlg::WrapCheckBoxTexts() {
+    // Room for the text beside the box: the panel's width less the margins
+    // and the box itself.
+    const int room = GetClientSize().x - 2 * (2 + 4 + 8) - 28;
+    if (room <= 0) {
+        return;
+    }
+    for (wxCheckBox* check : {useSourceFps_, virtualSound_}) {
+        wxString text = check->GetLabel();
+        text.Replace("\n", " ");  // an earlier width's breaks
+        const wxString wrapped = WrapText(*check, text, room);
+        if (wrapped != check->GetLabel()) {
+            check->SetLabel(wrapped);
+        }
+    }
+    Layout();
 }
 
 void CRecordOptionsDlg::ShowValues() {

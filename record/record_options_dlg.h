@@ -68,6 +68,7 @@ class CRecordOptionsDlg : public wxPanel {
     void OnUseSourceFps(wxCommandEvent& event);
     void OnVirtualSound(wxCommandEvent& event);
     void OnPrivateMessage(MarlinMessageEvent& event);
+    void WrapCheckBoxTexts();
 
     RecordSettings& settings_;
     std::vector<const CompressorInfo*> listed_;

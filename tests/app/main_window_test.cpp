@@ -5,10 +5,13 @@
 // are recorded to files instead of shown.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/evtloop.h>
+#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/odcombo.h>
 #include <wx/statbox.h>
 
 #include <chrono>
@@ -27,14 +30,17 @@
 #include "browse/file_browser_dlg.h"
 #include "browse/swf_list_ctrl.h"
 #include "convert/output_options_dlg.h"
+#include "convert/picture_combo_box.h"
 #include "i18n/language_state.h"
 #include "i18n/menu_command_id.h"
 #include "i18n/update_dlg.h"
 #include "record/record_options_dlg.h"
 #include "swf/writer/swf_writer.h"
 #include "tests/app/temp_folder.h"
+#include "tests/app/text_fit.h"
 #include "tests/support/test_http_server.h"
 #include "tests/support/wx_test_app.h"
+#include "tests/support/x_window_facts.h"
 
 namespace marlin {
 namespace {
@@ -229,6 +235,9 @@ TEST_F(MainWindowTest, DroppedMovieIsPreviewedRecordedAndConvertedIntoTheOutputF
     const fs::path movie = movies_ / "boat.swf";
     WriteMovie(movie, 320, 240, 12, 24);
     Open();
+    // The saved folder is not restored; the user types one in.
+    EXPECT_EQ(dlg_->OutputOptions()->OutputFolder(), documents_.string() + "/Marlin Professional");
+    dlg_->OutputOptions()->SetOutputFolder(output_.string() + "/");
     ASSERT_TRUE(PumpUntil([&] { return dlg_->IsLogoShown(); })) << "no logo movie";
     EXPECT_EQ(dlg_->StateOf(SkinElement::Record), PictureState::Disabled);
     EXPECT_TRUE(dlg_->InfoLines().empty());
@@ -427,6 +436,47 @@ TEST_F(MainWindowTest, RecordFromTheBeginningRestartsTheDroppedMovieAndCloseDrop
     EXPECT_EQ(ReadFile(Environment::MessageLog()), "");
 }
 
+TEST_F(MainWindowTest, ToolbarCommandsArriveAsCommandEventsFromTheWindowOnly) {
+    WriteMovie(movies_ / "boat.swf", 200, 100, 10, 40);
+    Open();
+    auto command = [&](int id, wxWindow* from) {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(from);
+        from->GetEventHandler()->ProcessEvent(event);
+    };
+    command(CMainDlg::kMenuCommandId, dlg_);  // does nothing (no popup either)
+    command(CMainDlg::kPlayCommandId, dlg_);  // nothing selected: nothing to play
+    EXPECT_FALSE(dlg_->IsPlaying());
+
+    wxListCtrl* list = dlg_->Browser()->List();
+    ASSERT_TRUE(PumpUntil([&] { return RowNamed(list, "boat") >= 0; }));
+    list->SetItemState(RowNamed(list, "boat"), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    command(CMainDlg::kPlayCommandId, dlg_);
+    ASSERT_TRUE(dlg_->IsPlaying());
+    ASSERT_TRUE(PumpUntil([&] { return dlg_->ShownFrameSerial() > 0; }));
+
+    // The output panel's audio codec field has the REC id; it is not REC.
+    command(CMainDlg::kRecordCommandId,
+            dlg_->OutputOptions()->ParameterField(COutputOptionsDlg::kAudioCodecId));
+    EXPECT_FALSE(dlg_->IsRecording());
+    command(CMainDlg::kRecordCommandId, dlg_);
+    ASSERT_TRUE(dlg_->IsRecording());
+    EXPECT_TRUE(dlg_->IndicatorTimer().IsRunning());
+    EXPECT_EQ(dlg_->IndicatorTimer().GetId(), 1112);
+    PumpFor(1000ms);
+
+    // Play while recording: the recording is converted, then the preview ends.
+    command(CMainDlg::kPlayCommandId, dlg_);
+    EXPECT_EQ(dlg_->LastOutcome(), ConversionOutcome::Succeeded);
+    EXPECT_FALSE(dlg_->IndicatorTimer().IsRunning());
+    ASSERT_TRUE(WaitIdle());
+
+    command(CMainDlg::kPlayCommandId, dlg_);
+    ASSERT_TRUE(PumpUntil([&] { return dlg_->ShownFrameSerial() > 0; }));
+    command(CMainDlg::kRecordFromStartCommandId, dlg_);
+    EXPECT_TRUE(PumpUntil([&] { return dlg_->IsRecording(); }));
+}
+
 TEST_F(MainWindowTest, LanguageSwitchRetranslatesEveryWindowAtOnce) {
     Open();
     const LanguageTable& languages = dlg_->Languages();
@@ -482,6 +532,62 @@ TEST_F(MainWindowTest, LanguageSwitchRetranslatesEveryWindowAtOnce) {
     EXPECT_EQ(ProcessShellSettings().languageCommandId, german);
 }
 
+// Every label, value and list entry of the three panels is readable in full
+// at the default theme and font, in each language and for every profile's
+// values; the run leaves pictures of the window for a person to look at.
+TEST_F(MainWindowTest, EveryTextFitsItsFieldAndPicturesAreWritten) {
+    WriteMovie(movies_ / "boat.swf", 320, 240, 12, 24);
+    Open();
+    wxListCtrl* list = dlg_->Browser()->List();
+    ASSERT_TRUE(PumpUntil([&] { return RowNamed(list, "boat") >= 0; }));
+    const fs::path pictures =
+        fs::path(std::getenv("MARLIN_TEST_BIN_DIR") != nullptr ? std::getenv("MARLIN_TEST_BIN_DIR")
+                                                               : ".") /
+        "screenshots";
+    fs::create_directories(pictures);
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) {
+        wxImage::AddHandler(new wxPNGHandler);
+    }
+    CPictureComboBox* profiles = dlg_->OutputOptions()->ProfileList();
+    const LanguageTable& languages = dlg_->Languages();
+    for (const char* pack : {"lang_eng.ini", "lang_ger.ini", "lang_fre.ini"}) {
+        SCOPED_TRACE(pack);
+        int command = 0;
+        for (int id = LanguageTable::kFirstCommandId + 1;
+             id < LanguageTable::kFirstCommandId + languages.Count(); ++id) {
+            if (languages.EntryOf(id)->packFile == pack) {
+                command = id;
+            }
+        }
+        ASSERT_NE(command, 0) << pack << " is not installed in " << ModuleFolder();
+        dlg_->RunMenuCommand(command);
+        // The values are the same in every language; the labels are not.
+        const int profileCount = std::string(pack) == "lang_eng.ini" ? 10 : 1;
+        for (int profile = 0; profile < profileCount; ++profile) {
+            profiles->SetCurSel(profile);
+            wxCommandEvent changed(wxEVT_COMBOBOX, COutputOptionsDlg::kProfileListId);
+            changed.SetEventObject(profiles);
+            profiles->GetEventHandler()->ProcessEvent(changed);
+            PumpFor(20ms);
+            test::XFactsOf(*dlg_);  // lets GTK lay the fields out
+            EXPECT_EQ(test::CutTextsBelow(*dlg_), std::vector<std::string>{})
+                << "profile " << profile;
+        }
+        const std::string name = std::string(pack).substr(5, 3);
+        for (bool compact : {false, true}) {
+            if (dlg_->IsCompact() != compact) {
+                Click(*dlg_, SkinElement::Toggle);
+            }
+            const wxImage shot = test::XScreenshotOf(*dlg_);
+            ASSERT_TRUE(shot.IsOk());
+            EXPECT_TRUE(shot.SaveFile(
+                (pictures / ("main-" + name + (compact ? "-compact" : "-full") + ".png")).string(),
+                wxBITMAP_TYPE_PNG));
+        }
+        Click(*dlg_, SkinElement::Toggle);
+    }
+}
+
 TEST_F(MainWindowTest, AutoFollowsTheSystemLanguage) {
     ::setenv("LC_ALL", "de_DE.UTF-8", 1);
     Open();
@@ -505,7 +611,7 @@ TEST_F(MainWindowTest, MenuCommandsReachTheDesktop) {
     EXPECT_EQ(launcher_.calls[0], "document " + ModuleFolder().string() + "/MarlinPro.html");
     EXPECT_TRUE(fs::is_regular_file(ModuleFolder() / "MarlinPro.html"));
     EXPECT_EQ(launcher_.calls[1].rfind("web http", 0), 0u) << launcher_.calls[1];
-    EXPECT_EQ(launcher_.calls[2], "folder " + output_.string() + "/");
+    EXPECT_EQ(launcher_.calls[2], "folder " + documents_.string() + "/Marlin Professional");
     EXPECT_EQ(launcher_.calls[3], "sound");
 
     // About shows its box until a click anywhere in it.
@@ -515,6 +621,11 @@ TEST_F(MainWindowTest, MenuCommandsReachTheDesktop) {
             if (auto* about = dynamic_cast<CAboutDlg*>(window);
                 about != nullptr && about->IsModal()) {
                 shown = true;
+                const wxRect owner = dlg_->GetScreenRect();
+                test::ExpectShownAs(*about,
+                                    owner.GetPosition() +
+                                        wxPoint((owner.width - 400) / 2, (owner.height - 250) / 2),
+                                    wxSize(400, 250), "About box");
                 wxMouseEvent click(wxEVT_LEFT_DOWN);
                 click.SetPosition(wxPoint(200, 120));
                 about->GetEventHandler()->ProcessEvent(click);
@@ -530,12 +641,15 @@ TEST_F(MainWindowTest, CompactToggleHidesTheOptionPanelsAndIsRemembered) {
     const wxSize full = dlg_->GetClientSize();
     EXPECT_EQ(full, wxSize(933, 630));
     EXPECT_TRUE(dlg_->OutputOptions()->IsShown());
+    const wxPoint place = dlg_->GetScreenPosition();
+    test::ExpectShownAs(*dlg_, place, full, "main window");
 
     Click(*dlg_, SkinElement::Toggle);
     EXPECT_TRUE(dlg_->IsCompact());
     EXPECT_FALSE(dlg_->OutputOptions()->IsShown());
     EXPECT_FALSE(dlg_->RecordOptions()->IsShown());
     EXPECT_EQ(dlg_->GetClientSize(), wxSize(650, 630));
+    test::ExpectShownAs(*dlg_, place, wxSize(650, 630), "compact main window");
     EXPECT_EQ(dlg_->ToolTipTextOf(SkinElement::Toggle), "Open Option");
     // The caption buttons follow to the compact column.
     EXPECT_EQ(dlg_->ElementAt(wxPoint(628, 12)), SkinElement::Close);

@@ -3,24 +3,24 @@
 // are recorded to a file instead of waiting for a click; the main window is
 // closed with the window manager's close request.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "app/config_settings_store.h"
 #include "convert/encoder_program.h"
 #include "tests/app/temp_folder.h"
 #include "tests/app/window_close.h"
-
-extern char** environ;
+#include "tests/support/spawn_with_env.h"
 
 namespace marlin {
 namespace {
@@ -69,6 +69,7 @@ class Sandbox {
     // files there rather than in the temporary folder.
     fs::path Runtime() const { return root_ / "run"; }
     fs::path MessageLog() const { return root_ / "messages.log"; }
+    fs::path ProgramLog() const { return root_ / "program.log"; }
     fs::path SettingsFile() const { return ConfigHome() / "Quillby/Marlin.conf"; }
     fs::path WorkingFolder() const { return Temp() / ("QUILMR-" + std::to_string(::getuid())); }
     fs::path Root() const { return root_.Path(); }
@@ -79,42 +80,67 @@ class Sandbox {
     }
 
     // Starts `program` with this user's environment and `path` as PATH.
-    pid_t Start(const fs::path& program, const std::string& path) const {
-        std::map<std::string, std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            std::string entry = *e;
-            std::size_t eq = entry.find('=');
-            if (eq != std::string::npos) {
-                env[entry.substr(0, eq)] = entry.substr(eq + 1);
-            }
-        }
-        env["HOME"] = Home().string();
-        env["XDG_CONFIG_HOME"] = ConfigHome().string();
-        env["TMPDIR"] = Temp().string();
-        env["XDG_RUNTIME_DIR"] = Runtime().string();
-        env["MARLIN_MESSAGE_LOG"] = MessageLog().string();
-        env["PATH"] = path;
-        env["NO_AT_BRIDGE"] = "1";  // no accessibility bus to wait for
-        std::vector<std::string> entries;
-        for (const auto& [name, value] : env) {
-            entries.push_back(name + "=" + value);
-        }
-        std::vector<char*> envp;
-        for (std::string& entry : entries) {
-            envp.push_back(entry.data());
-        }
-        envp.push_back(nullptr);
-        std::string programText = program.string();
-        char* argv[] = {programText.data(), nullptr};
-        pid_t pid = -1;
-        if (::posix_spawn(&pid, programText.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
-            return -1;
+    // The program's output goes to ProgramLog(); a program still running when
+    // the sandbox ends (a test that failed half-way) is killed then.
+    pid_t Start(const fs::path& program, const std::string& path) {
+        const pid_t pid = test::SpawnWithEnvironment(program.string(),
+                                                     {{"HOME", Home().string()},
+                                                      {"XDG_CONFIG_HOME", ConfigHome().string()},
+                                                      {"TMPDIR", Temp().string()},
+                                                      {"XDG_RUNTIME_DIR", Runtime().string()},
+                                                      {"MARLIN_MESSAGE_LOG", MessageLog().string()},
+                                                      {"PATH", path},
+                                                      // no accessibility bus to wait for
+                                                      {"NO_AT_BRIDGE", "1"}},
+                                                     ProgramLog().string());
+        if (pid > 0) {
+            started_.push_back(pid);
         }
         return pid;
     }
 
+    // Starts the window program and waits until it shows its window; -1 when
+    // it does not. The test run's X server refuses some of the connections
+    // set up at the same moment as others: a program that ended because it
+    // could not reach the display is started again.
+    pid_t StartShown(const fs::path& program, const std::string& path) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const pid_t pid = Start(program, path);
+            if (pid <= 0) {
+                return -1;
+            }
+            const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+            int status = 0;
+            bool ended = false;
+            while (!ended && std::chrono::steady_clock::now() < deadline) {
+                if (test::WaitForWindowOf(pid, seconds(1))) {
+                    return pid;
+                }
+                ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            }
+            const bool noDisplay =
+                ReadFile(ProgramLog()).find("Unable to initialize GTK") != std::string::npos;
+            if (!ended || !noDisplay) {
+                return -1;
+            }
+            fs::remove(ProgramLog());
+        }
+        return -1;
+    }
+
+    ~Sandbox() {
+        for (pid_t pid : started_) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == 0) {  // still running, not reaped
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+            }
+        }
+    }
+
   private:
     test::TempFolder root_;
+    std::vector<pid_t> started_;
 };
 
 // The exit code, or nullopt when the process did not exit by itself in time
@@ -195,25 +221,24 @@ TEST_F(MarlinProgram, StartedThroughALinkFindsTheEncoderInItsOwnFolder) {
     fs::create_symlink(encoder, module / "ffmpeg");
     fs::create_symlink("../lib/marlin/marlin", bin / "marlin");
 
-    pid_t pid = user.Start(bin / "marlin", bin.string());
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(test::WaitForWindowOf(pid, kStartTimeout)) << ReadFile(user.MessageLog());
+    pid_t pid = user.StartShown(bin / "marlin", bin.string());
+    ASSERT_GT(pid, 0) << ReadFile(user.MessageLog()) << ReadFile(user.ProgramLog());
     EXPECT_EQ(CloseAndWait(pid), 0);
     EXPECT_FALSE(fs::exists(user.MessageLog())) << ReadFile(user.MessageLog());
 }
 
 TEST_F(MarlinProgram, NormalRunSavesEverySettingAndLeavesNoWorkingFolder) {
     Sandbox user;
-    user.SeedSettings("[Settings]\nUseSrcFps=2\nCompressorFOURCC=abc\nQuality=33\n");
+    user.SeedSettings(
+        "[Settings]\nUseSrcFps=2\nCompressorFOURCC=abc\nQuality=33\nOutput=/srv/earlier/\n");
     const std::string seeded = ReadFile(user.SettingsFile());
     // What a crashed earlier run left behind.
     fs::create_directories(user.WorkingFolder());
     fs::permissions(user.WorkingFolder(), fs::perms::owner_all);
     std::ofstream(user.WorkingFolder() / "crashed.avi") << "old";
 
-    pid_t pid = user.Start(BuiltProgram(), SystemPath());
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(test::WaitForWindowOf(pid, kStartTimeout)) << "no main window";
+    pid_t pid = user.StartShown(BuiltProgram(), SystemPath());
+    ASSERT_GT(pid, 0) << "no main window: " << ReadFile(user.ProgramLog());
     EXPECT_TRUE(fs::is_directory(user.WorkingFolder()));
     EXPECT_EQ(ReadFile(user.SettingsFile()), seeded) << "settings are written only at exit";
 
@@ -237,14 +262,85 @@ TEST_F(MarlinProgram, NormalRunSavesEverySettingAndLeavesNoWorkingFolder) {
     EXPECT_EQ(fs::path(*lastPath).parent_path().filename(), "Quillby");
     EXPECT_EQ(lastPath->rfind(user.Home().string() + "/", 0), 0u) << *lastPath;
     EXPECT_TRUE(fs::is_directory(*lastPath));
+    // Whatever "Output" held, the panel starts on the program's default.
+    EXPECT_EQ(saved.ReadString("Output"), *lastPath + "Marlin Professional");
+}
+
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            out.append(buffer, n);
+        }
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// The Debian package as a user gets it: unpacked into a scratch root, its
+// programs linked from usr/bin, a desktop entry and icon, dependencies that
+// are Debian's packages, and a program that starts from the link.
+TEST_F(MarlinProgram, DebianPackageInstallsAProgramThatStarts) {
+    const char* cpack = std::getenv("MARLIN_CPACK");
+    const char* build = std::getenv("MARLIN_BUILD_DIR");
+    ASSERT_TRUE(cpack != nullptr && build != nullptr) << "run through ctest";
+    Sandbox user;
+    const fs::path packages = user.Root() / "pkg";
+    const fs::path root = user.Root() / "root";
+    ASSERT_EQ(
+        std::system(("cd '" + std::string(build) + "' && '" + cpack + "' -G DEB -B '" +
+                     packages.string() + "' > '" + (user.Root() / "cpack.log").string() + "' 2>&1")
+                        .c_str()),
+        0)
+        << ReadFile(user.Root() / "cpack.log");
+    fs::path deb;
+    for (const auto& entry : fs::directory_iterator(packages)) {
+        if (entry.path().extension() == ".deb") {
+            deb = entry.path();
+        }
+    }
+    ASSERT_FALSE(deb.empty()) << ReadFile(user.Root() / "cpack.log");
+    ASSERT_EQ(std::system(("dpkg-deb -x '" + deb.string() + "' '" + root.string() + "'").c_str()),
+              0);
+
+    const std::string depends = CommandOutput("dpkg-deb -f '" + deb.string() + "' Depends");
+    for (const char* package : {"ffmpeg", "libwxgtk3.2-1", "libavformat59", "libpulse0"}) {
+        EXPECT_NE(depends.find(package), std::string::npos) << depends;
+    }
+    const fs::path usr = root / "usr";
+    EXPECT_EQ(fs::read_symlink(usr / "bin/marlin"), "../lib/marlin/marlin");
+    for (const char* file :
+         {"lib/marlin/marlin", "lib/marlin/head.swf", "lib/marlin/MarlinPro.html",
+          "lib/marlin/lang/lang_ger.ini", "share/applications/marlin.desktop",
+          "share/icons/hicolor/48x48/apps/marlin.png"}) {
+        EXPECT_TRUE(fs::is_regular_file(usr / file)) << file;
+    }
+    const std::string entry = ReadFile(usr / "share/applications/marlin.desktop");
+    EXPECT_NE(entry.find("\nExec=marlin\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=marlin\n"), std::string::npos) << entry;
+
+    pid_t pid = user.StartShown(usr / "bin/marlin", SystemPath());
+    ASSERT_GT(pid, 0) << ReadFile(user.MessageLog()) << ReadFile(user.ProgramLog());
+    EXPECT_EQ(CloseAndWait(pid), 0);
+    EXPECT_FALSE(fs::exists(user.MessageLog())) << ReadFile(user.MessageLog());
+
+    // The headless converter, once the package carries it, answers --version.
+    if (fs::exists(usr / "bin/marlin-convert")) {
+        const std::string version =
+            CommandOutput("'" + (usr / "bin/marlin-convert").string() + "' --version");
+        const char* expected = std::getenv("MARLIN_VERSION");
+        ASSERT_NE(expected, nullptr);
+        EXPECT_NE(version.find(expected), std::string::npos) << version;
+    }
 }
 
 // Logging out or "kill" ends the program as closing its window does.
 TEST_F(MarlinProgram, TermSignalEndsItLikeClosingTheWindow) {
     Sandbox user;
-    pid_t pid = user.Start(BuiltProgram(), SystemPath());
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(test::WaitForWindowOf(pid, kStartTimeout));
+    pid_t pid = user.StartShown(BuiltProgram(), SystemPath());
+    ASSERT_GT(pid, 0) << ReadFile(user.ProgramLog());
     ASSERT_TRUE(fs::is_directory(user.WorkingFolder()));
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitExit(pid, kExitTimeout), 0);
@@ -254,16 +350,14 @@ TEST_F(MarlinProgram, TermSignalEndsItLikeClosingTheWindow) {
 
 TEST_F(MarlinProgram, SecondInstanceLeavesTheFirstOnesFilesAlone) {
     Sandbox user;
-    pid_t first = user.Start(BuiltProgram(), SystemPath());
-    ASSERT_GT(first, 0);
-    ASSERT_TRUE(test::WaitForWindowOf(first, kStartTimeout));
+    pid_t first = user.StartShown(BuiltProgram(), SystemPath());
+    ASSERT_GT(first, 0) << ReadFile(user.ProgramLog());
     // The first instance is recording.
     const fs::path recording = user.WorkingFolder() / "movie.avi";
     std::ofstream(recording) << "frames";
 
-    pid_t second = user.Start(BuiltProgram(), SystemPath());
-    ASSERT_GT(second, 0);
-    ASSERT_TRUE(test::WaitForWindowOf(second, kStartTimeout));
+    pid_t second = user.StartShown(BuiltProgram(), SystemPath());
+    ASSERT_GT(second, 0) << ReadFile(user.ProgramLog());
     EXPECT_EQ(CloseAndWait(second), 0);
     EXPECT_TRUE(fs::exists(recording)) << "the second instance deleted the first one's file";
 

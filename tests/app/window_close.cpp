@@ -10,12 +10,35 @@
 namespace marlin::test {
 namespace {
 
+// Other programs on the same X server (the tests that run beside this one)
+// open and close windows at any moment: a window listed a moment ago may be
+// gone when its properties are read. Xlib's default handler ends the process
+// on that error; while the connection is open, errors only mean "not ours".
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// The X server of a test run refuses some of the connections that are set
+// up at the same moment as others; a refused one is tried again.
+Display* OpenDisplay() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            return display;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return nullptr;
+}
+
 struct Display_ {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenDisplay();
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
     ~Display_() {
         if (display != nullptr) {
+            XSync(display, False);  // errors of this connection arrive here
             XCloseDisplay(display);
         }
+        XSetErrorHandler(previous);
     }
 };
 

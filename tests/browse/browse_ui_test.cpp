@@ -166,14 +166,24 @@ TEST_F(FileBrowserTest, ListsExactlyTheSwfFilesWithTheirNumbers) {
 
     list.ApplyColumnTitles();
     const char* titles[] = {"Name", "FPS", "Frame", "Size"};
-    const int widths[] = {128, 42, 64, 64};
+    // The number columns are as wide as their title and values; the name
+    // takes the rest of the list's width.
+    int total = 0;
     for (int c = 0; c < 4; ++c) {
         wxListItem column;
         column.SetMask(wxLIST_MASK_TEXT);
         list.GetColumn(c, column);
         EXPECT_EQ(column.GetText(), titles[c]);
-        EXPECT_EQ(list.GetColumnWidth(c), widths[c]);
+        int needed = list.GetTextExtent(column.GetText()).x;
+        for (long row = 0; row < list.GetItemCount(); ++row) {
+            needed = std::max(needed, list.GetTextExtent(list.GetItemText(row, c)).x);
+        }
+        if (c > 0) {
+            EXPECT_EQ(list.GetColumnWidth(c), needed + 16) << titles[c];
+        }
+        total += list.GetColumnWidth(c);
     }
+    EXPECT_EQ(total, list.GetClientSize().x);
 }
 
 TEST_F(FileBrowserTest, DoubleClickPostsOneOpenMessageAndKeepsTheSelection) {

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -22,6 +24,7 @@
 #include "convert/skin_picture_ids.h"
 #include "res/message_event.h"
 #include "tests/convert/test_recording.h"
+#include "tests/support/x_window_facts.h"
 
 namespace marlin {
 namespace {
@@ -200,6 +203,68 @@ TEST_F(ProgressDlgTest, CancelStopsTheEncoderAndDeletesTheOutputSilently) {
     EXPECT_FALSE(std::filesystem::exists(messageLog_));
     EXPECT_FALSE(std::filesystem::exists(showLog_));
     delete dlg;
+}
+
+// Every file below `root`, as paths relative to it.
+std::set<std::string> FilesBelow(const std::string& root) {
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_directory()) {
+            files.insert(std::filesystem::relative(entry.path(), root).string());
+        }
+    }
+    return files;
+}
+
+TEST_F(ProgressDlgTest, UnsafeMovieNamesReachTheEncoderAsOnePathEach) {
+    // Names that break or extend an unquoted command line: a quote, a quote
+    // pair that would smuggle "-y" and a second output in, and a trailing
+    // backslash that would escape the closing quote.
+    const std::string names[] = {"a\"b", "x\" -y \"evil.mp4", "end\\"};
+    std::string recorded = testing::MakeRecordedPair(folder_, "movie", 1);
+    ASSERT_FALSE(recorded.empty());
+    const std::string cwd = folder_ + "/cwd";  // where stray relative outputs would land
+    std::filesystem::create_directories(cwd);
+    const std::filesystem::path previousCwd = std::filesystem::current_path();
+    std::filesystem::current_path(cwd);
+    std::set<std::string> expected = {"movie.avi", "movie.wav"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string base = folder_ + "/in/" + name;
+        std::filesystem::create_directories(folder_ + "/in");
+        std::filesystem::copy_file(recorded + ".avi", base + ".avi");
+        std::filesystem::copy_file(recorded + ".wav", base + ".wav");
+        const std::string outFolder = folder_ + "/out \"" + name;
+        CEncoderRunner runner;
+        auto* dlg = new CConvertProgressDlg(testing::ProfileDefaults(9), base, outFolder, name,
+                                            1000, nullptr, runner);
+        EXPECT_EQ(dlg->ShowModal(), 2);
+        EXPECT_EQ(dlg->Outcome(), ConversionOutcome::Succeeded);
+        EXPECT_EQ(dlg->OutputPath(), outFolder + "/" + name + ".flv");
+        delete dlg;
+        for (const char* ext : {".avi", ".wav"}) {
+            expected.insert("in/" + name + ext);
+        }
+        expected.insert("out \"" + name + "/" + name + ".flv");
+        expected.insert("shown.log");
+    }
+    std::filesystem::current_path(previousCwd);
+    EXPECT_EQ(FilesBelow(folder_), expected);
+    EXPECT_FALSE(std::filesystem::exists(messageLog_));
+}
+
+TEST_F(ProgressDlgTest, ShownAtItsSizeOnTheOwnersClientCorner) {
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(120, 80), wxSize(500, 400));
+    owner->Show();
+    CEncoderRunner runner;
+    auto* dlg = new CConvertProgressDlg(testing::ProfileDefaults(0), folder_ + "/movie", folder_,
+                                        "movie", 60000, owner, runner);
+    dlg->Show();
+    test::ExpectShownAs(*dlg, owner->ClientToScreen(wxPoint(0, 0)),
+                        wxSize(CConvertProgressDlg::kWidth, CConvertProgressDlg::kHeight),
+                        "progress window");
+    delete dlg;
+    owner->Destroy();
 }
 
 TEST_F(ProgressDlgTest, EnterAndEscapeLeaveTheWindowOpen) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/command_line_quote.h"
 #include "convert/command_line_split.h"
 #include "convert/encoder_command.h"
 #include "convert/encoder_names.h"
@@ -122,6 +123,39 @@ TEST(CommandLineSplitTest, FollowsTheWindowsRules) {
     for (const Case& c : cases) {
         EXPECT_EQ(SplitCommandLine(c.line), c.expected) << c.line;
     }
+}
+
+TEST(CommandLineQuoteTest, SplittingGivesBackEveryPathWhole) {
+    const std::vector<std::string> paths = {
+        "/out/plain.mp4",
+        "/out/a\"b.mp4",
+        "/out/x\" -y \"evil.mp4.mp4",
+        "/out/end\\",
+        "C:\\dir\\",
+        "a\\\\\"b",
+        "\\\"",
+        "\"\"",
+        "",
+        "two  blanks\there",
+        "a\\b\\\\c",
+        "-y",
+    };
+    for (const std::string& path : paths) {
+        EXPECT_EQ(SplitCommandLine("p " + QuoteCommandLineArgument(path)),
+                  (std::vector<std::string>{"p", path}))
+            << path;
+        // In the encoder command line each path stays in its own place.
+        std::vector<std::string> args =
+            SplitCommandLine(BuildEncoderCommand(Params("320x240"), path, path));
+        ASSERT_EQ(args.size(), 25u) << path;
+        EXPECT_EQ(args[3], path + ".avi");
+        EXPECT_EQ(args[5], path + ".wav");
+        EXPECT_EQ(args.back(), path);
+    }
+    // Paths without quotes keep their backslashes as written.
+    EXPECT_EQ(QuoteCommandLineArgument("C:\\a b\\c"), "\"C:\\a b\\c\"");
+    EXPECT_EQ(QuoteCommandLineArgument("a\"b"), "\"a\\\"b\"");
+    EXPECT_EQ(QuoteCommandLineArgument("a\\"), "\"a\\\\\"");
 }
 
 TEST(EncoderNamesTest, RespellsOnlyWhatTheEncoderLacks) {

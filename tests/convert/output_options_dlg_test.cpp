@@ -1,8 +1,8 @@
 // The output options panel: profile changes, typed values, and the output
 // folder's cleaning and creation.
 #include <gtest/gtest.h>
-#include <wx/combobox.h>
 #include <wx/frame.h>
+#include <wx/odcombo.h>
 #include <wx/textctrl.h>
 
 #include <cstdlib>
@@ -18,7 +18,7 @@
 namespace marlin {
 namespace {
 
-std::vector<std::string> Choices(wxComboBox* field) {
+std::vector<std::string> Choices(wxOwnerDrawnComboBox* field) {
     std::vector<std::string> values;
     for (unsigned i = 0; i < field->GetCount(); ++i) {
         values.push_back(std::string(field->GetString(i).utf8_str()));
@@ -26,7 +26,7 @@ std::vector<std::string> Choices(wxComboBox* field) {
     return values;
 }
 
-std::string Text(wxComboBox* field) {
+std::string Text(wxOwnerDrawnComboBox* field) {
     return std::string(field->GetValue().utf8_str());
 }
 
@@ -48,7 +48,7 @@ class OutputOptionsTest : public ::testing::Test {
         changed.SetInt(index);
         panel_->ProfileList()->GetEventHandler()->ProcessEvent(changed);
     }
-    wxComboBox* Field(int id) { return panel_->ParameterField(id); }
+    wxOwnerDrawnComboBox* Field(int id) { return panel_->ParameterField(id); }
 
     std::string root_;
     wxFrame* frame_ = nullptr;
@@ -90,16 +90,40 @@ TEST_F(OutputOptionsTest, ChoosingFlvLoadsItsValues) {
 
 TEST_F(OutputOptionsTest, TypedCodecSurvivesUntilTheNextProfileChange) {
     ChooseProfile(7);
-    Field(COutputOptionsDlg::kVideoCodecId)->ChangeValue("wmv");  // a prefix of listed names
+    Field(COutputOptionsDlg::kVideoCodecId)->ChangeValue("libx265");  // no entry starts so
     Field(COutputOptionsDlg::kFrameSizeId)->ChangeValue("640 x 480");
     panel_->ValidateFolder();  // reads and writes every control
     ConversionParams p = panel_->GetConversionParams();
-    EXPECT_EQ(p.videoCodec, "wmv");
+    EXPECT_EQ(p.videoCodec, "libx265");
     EXPECT_EQ(p.frameSize, "640 x 480");
     EXPECT_EQ(p.extension, ".avi");
 
     ChooseProfile(7);
     EXPECT_EQ(panel_->GetConversionParams().videoCodec, "libxvid");
+}
+
+TEST_F(OutputOptionsTest, WrittenValueSelectsTheFirstEntryItStarts) {
+    ChooseProfile(7);  // AVI: ... "mipeg", "wmv1", "wmv2" ...
+    struct Case {
+        int field;
+        std::string typed;
+        std::string shown;
+        int selection;
+    };
+    const Case cases[] = {
+        {COutputOptionsDlg::kVideoCodecId, "WMV", "wmv1", 9},  // case-insensitive prefix
+        {COutputOptionsDlg::kVideoCodecId, "wmv2", "wmv2", 10},
+        {COutputOptionsDlg::kVideoCodecId, "wmv3", "wmv3", wxNOT_FOUND},  // no entry: as typed
+        {COutputOptionsDlg::kFrameSizeId, "320", "320x240", 15},
+        {COutputOptionsDlg::kFrameSizeId, "", "1920x1080", 0},  // every entry starts with ""
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Field(c.field)->ChangeValue(c.typed);
+        panel_->ValidateFolder();  // reads and writes every control
+        EXPECT_EQ(Text(Field(c.field)), c.shown);
+        EXPECT_EQ(Field(c.field)->GetSelection(), c.selection);
+    }
 }
 
 TEST_F(OutputOptionsTest, FolderOfSpacesBecomesTheDefaultAndIsCreated) {

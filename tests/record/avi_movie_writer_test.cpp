@@ -162,6 +162,7 @@ TEST_P(AviCodecs, RecordingReadsBackWithRateCodecAndPicture) {
     EXPECT_EQ(test::ProbeStream(path, "codec_name"), c.codecName);
     EXPECT_EQ(test::ProbeStream(path, "r_frame_rate"), "15/1");
     EXPECT_EQ(test::ProbeStream(path, "nb_read_frames"), "16");
+    EXPECT_EQ(test::ProbeStream(path, "index:stream_tags=title"), "0\nVideo Stream");
     const std::string tag = test::ProbeStream(path, "codec_tag_string");
     if (std::string(c.fourcc) != "DIB ") {
         EXPECT_EQ(tag, c.fourcc);

@@ -28,6 +28,7 @@
 #include "record/record_ui_hooks.h"
 #include "res/message_event.h"
 #include "tests/support/wx_test_app.h"
+#include "tests/support/x_window_facts.h"
 
 namespace marlin {
 namespace {
@@ -236,6 +237,19 @@ TEST(CompressorConfigDlg, ChoicesBecomeTheStateTheWriterApplies) {
         CCompressorConfigDlg dialog(frame, h264, "tune=film\n");
         ASSERT_EQ(dialog.Choices().size(), h264.options.size());
         EXPECT_EQ(dialog.State(), "preset=veryfast\ntune=film\n");
+        // Shown as large as its contents need, centred on its owner.
+        frame->Show();
+        dialog.Show();
+        const wxSize needed = dialog.GetBestSize();
+        EXPECT_GT(needed.x, 100);
+        const wxRect owner = frame->GetScreenRect();
+        test::ExpectShownAs(dialog,
+                            owner.GetPosition() + wxPoint((owner.width - dialog.GetSize().x) / 2,
+                                                          (owner.height - dialog.GetSize().y) / 2),
+                            dialog.GetSize(), "compressor settings");
+        EXPECT_GE(dialog.GetSize().x, needed.x);
+        EXPECT_GE(dialog.GetSize().y, needed.y);
+        dialog.Hide();
         dialog.Choices()[0]->SetSelection(1);  // ultrafast
         StoreCompressorState(h264.fourcc, dialog.State());
     }

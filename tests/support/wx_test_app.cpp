@@ -3,7 +3,9 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -21,8 +23,21 @@ namespace marlin::test {
         ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion " << cond.utf8_str() << " in "
                                               << func.utf8_str() << ": " << msg.utf8_str();
     });
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
+    // The X server of a test run refuses some of the connections that are
+    // set up at the same moment as others (tests start side by side), so a
+    // refused start is tried again for a while before it counts.
+    bool started = false;
+    // Quiet: a refused attempt's error would otherwise wait in a message
+    // box once the next attempt has started the windows.
+    const wxLogNull quiet;
+    for (int attempt = 0; attempt < 50 && !started; ++attempt) {
+        if (attempt > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        wxApp::SetInstance(new wxApp);  // a failed start deletes the instance
+        started = wxEntryStart(argc, argv);
+    }
+    if (!started) {
         return ::testing::AssertionFailure() << "no display (run under xvfb-run)";
     }
     if (!wxTheApp->CallOnInit()) {
