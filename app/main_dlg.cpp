@@ -200,7 +200,9 @@ void CMainDlg::BindToolbarCommands() {
         {kRecordFromStartCommandId, &CMainDlg::OnRecordFromBeginning},
         {kMenuCommandId, nullptr},
     };
-    for (const auto& [id, handler] : commands) {
+    for (const auto& command : commands) {
+        const int id = command.first;
+        const auto handler = command.second;
         (new wxButton(this, id, wxString()))->Hide();
         Bind(
             wxEVT_BUTTON,
