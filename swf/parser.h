@@ -34,6 +34,8 @@ enum TagCode : int {
     kTagRemoveObject = 5,
     kTagSetBackgroundColor = 9,
     kTagDoAction = 12,
+    kTagExportAssets = 56,
+    kTagDoInitAction = 59,
     kTagDefineShape2 = 22,
     kTagPlaceObject2 = 26,
     kTagRemoveObject2 = 28,

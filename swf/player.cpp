@@ -26,6 +26,7 @@ struct Player::Impl {
     std::shared_ptr<const Movie> movie;
     std::unique_ptr<TimelineRunner> runner;
     double pendingMs = 0;
+    std::function<void(const std::string&)> traceSink;
     CairoRenderer renderer;
     cairo_surface_t* surface = nullptr;
 
@@ -61,7 +62,7 @@ struct Player::Impl {
             return outcome.result;
         }
         movie = std::move(outcome.movie);
-        runner = std::make_unique<TimelineRunner>(movie);
+        runner = std::make_unique<TimelineRunner>(movie, traceSink);
         return outcome.result;
     }
 };
@@ -185,6 +186,21 @@ bool Player::DrawInto(std::uint8_t* bits, int width, int height, int bitsPerPixe
     cairo_surface_flush(surface);
     CopySurfaceToDib(surface, bits, bitsPerPixel);
     return true;
+}
+
+void Player::SetTraceSink(std::function<void(const std::string&)> sink) {
+    impl_->traceSink = sink;
+    if (impl_->runner) {
+        impl_->runner->SetTraceSink(std::move(sink));
+    }
+}
+
+bool Player::QuitRequested() const {
+    return impl_->runner && impl_->runner->QuitRequested();
+}
+
+std::vector<std::string> Player::ScriptProblems() const {
+    return impl_->runner ? impl_->runner->ScriptProblems() : std::vector<std::string>{};
 }
 
 }  // namespace marlin::swf

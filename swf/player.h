@@ -3,8 +3,10 @@
 // stop, advance by elapsed time or frame by frame, and draw the current
 // picture into a caller's buffer laid out as a bottom-up DIB.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace marlin::swf {
 
@@ -63,6 +65,15 @@ class Player {
     // pixel, rows bottom-up and each padded to a multiple of 4 bytes, blue
     // first (as a Windows DIB). Returns false for bad arguments.
     bool DrawInto(std::uint8_t* bits, int width, int height, int bitsPerPixel);
+
+    // What the movie's trace actions print, one call per line; set before
+    // Load to see the first frame's output too.
+    void SetTraceSink(std::function<void(const std::string&)> sink);
+    // The movie asked to quit (fscommand "quit").
+    bool QuitRequested() const;
+    // Script limits the movie hit (a frame's scripts ran too long, calls
+    // nested too deep, data grew too large); playback went on after each.
+    std::vector<std::string> ScriptProblems() const;
 
   private:
     struct Impl;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "swf/frame_actions.h"
+#include "swf/avm1/clip_events.h"
+#include "swf/avm1/interpreter.h"
 
 namespace marlin::swf {
 
@@ -17,7 +18,10 @@ constexpr long long kMaxInstancesPerTick = 20000;
 constexpr long long kMaxLiveUnits = 200000;
 // Control tags applied in one tick, replays of jumps included.
 constexpr long long kMaxTagsPerTick = 2000000;
-constexpr int kMaxActionListsPerTick = 10000;
+constexpr int kMaxActionListsPerTick = 100000;
+// Depths from here up belong to clips that scripts made; a timeline never
+// places there, so rebuilding a timeline keeps them.
+constexpr std::uint16_t kScriptDepthBase = 16384;
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -49,10 +53,14 @@ void CopyPlacedFields(const PlaceObject& p, DisplayObject& o) {
 
 }  // namespace
 
-TimelineRunner::TimelineRunner(std::shared_ptr<const Movie> movie)
+TimelineRunner::TimelineRunner(std::shared_ptr<const Movie> movie,
+                               std::function<void(const std::string&)> trace)
     : movie_(std::move(movie)),
       root_(std::make_shared<SpriteState>()),
       liveUnits_(std::make_shared<long long>(0)) {
+    root_->timeline = &movie_->timeline;
+    scripts_ = std::make_unique<avm1::Interpreter>(movie_->version, *this);
+    scripts_->traceSink = std::move(trace);
     if (!movie_->timeline.frames.empty()) {
         ApplyFrame(root_, movie_->timeline, 0, true, 0);
     }
@@ -60,15 +68,22 @@ TimelineRunner::TimelineRunner(std::shared_ptr<const Movie> movie)
     placedThisTick_.clear();
 }
 
+TimelineRunner::~TimelineRunner() = default;
+
 const Timeline* TimelineRunner::SpriteTimeline(std::uint16_t characterId) const {
     const Character* c = movie_->Find(characterId);
     const auto* sprite = c ? std::get_if<SpriteDefinition>(c) : nullptr;
     return sprite ? &sprite->timeline : nullptr;
 }
 
-void TimelineRunner::StartCharacter(DisplayObject& object, bool live, int nesting) {
+void TimelineRunner::StartCharacter(const StatePtr& parent, DisplayObject& object, bool live,
+                                    int nesting) {
     object.sprite.reset();
-    const Timeline* timeline = SpriteTimeline(object.characterId);
+    StartInstance(parent, object, SpriteTimeline(object.characterId), live, nesting);
+}
+
+void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object,
+                                   const Timeline* timeline, bool live, int nesting) {
     if (!timeline || nesting >= kMaxNesting || *liveUnits_ >= kMaxLiveUnits ||
         ++instancesThisTick_ > kMaxInstancesPerTick) {
         return;
@@ -82,8 +97,22 @@ void TimelineRunner::StartCharacter(DisplayObject& object, bool live, int nestin
             delete state;
         });
     placedThisTick_.insert(object.sprite.get());
+    SpriteState& sprite = *object.sprite;
+    sprite.placedBy = placing_;
+    placing_ = nullptr;
+    sprite.parent = parent.get();
+    sprite.depth = object.depth;
+    sprite.timeline = timeline;
+    sprite.nesting = nesting + 1;
+    if (live) {
+        QueueClipEvent(object.sprite, avm1::kEventInitialize, nullptr);
+        QueueClipEvent(object.sprite, avm1::kEventConstruct, nullptr);
+    }
     if (!timeline->frames.empty()) {
         ApplyFrame(object.sprite, *timeline, 0, live, nesting + 1);
+    }
+    if (live) {
+        QueueClipEvent(object.sprite, avm1::kEventLoad, "onLoad");
     }
 }
 
@@ -104,38 +133,46 @@ void TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int
         object.characterId = p.characterId;
         object.placedFrame = frame;
         CopyPlacedFields(p, object);
-        StartCharacter(object, live, nesting);
-        list[p.depth] = std::move(object);
+        auto& placed = list[p.depth] = std::move(object);
+        placing_ = p.clipActionBytes.empty() ? nullptr : &p;
+        StartCharacter(state, placed, live, nesting);
+        placing_ = nullptr;
         return;
     }
     DisplayObject& object = it->second;
     if (p.hasCharacter && p.characterId != object.characterId) {
         // Replace: the new character keeps the old one's place and looks.
         object.characterId = p.characterId;
-        StartCharacter(object, live, nesting);
+        Unloaded(object);
+        StartCharacter(state, object, live, nesting);
     }
     CopyPlacedFields(p, object);
 }
 
 void TimelineRunner::ApplyFrame(const StatePtr& state, const Timeline& timeline, int frame,
                                 bool live, int nesting) {
+    // Init actions run once, before the frame's other actions.
+    for (const InitAction& init : timeline.frames[frame].initActions) {
+        if (initDone_.insert(init.spriteId).second) {
+            due_.push_back(DueActions{root_, init.actions.data(), init.actions.size(), {}});
+        }
+    }
     for (const ControlTag& tag : timeline.frames[frame].tags) {
         if (++tagsThisTick_ > kMaxTagsPerTick) {
             return;
         }
-        std::visit(Overloaded{
-                       [&](const PlaceObject& p) { ApplyPlace(state, p, frame, live, nesting); },
-                       [&](const RemoveObject& r) {
-                           *liveUnits_ -= static_cast<long long>(state->displayList.erase(r.depth));
-                       },
-                       [&](const DoAction& a) {
-                           if (live) {
-                               due_.push_back(DueActions{state, &timeline, &a.actions, nesting});
-                           }
-                       },
-                       [&](const SetBackgroundColor&) {},
-                   },
-                   tag);
+        std::visit(
+            Overloaded{
+                [&](const PlaceObject& p) { ApplyPlace(state, p, frame, live, nesting); },
+                [&](const RemoveObject& r) { RemoveAt(state, r.depth); },
+                [&](const DoAction& a) {
+                    if (live) {
+                        due_.push_back(DueActions{state, a.actions.data(), a.actions.size(), {}});
+                    }
+                },
+                [&](const SetBackgroundColor&) {},
+            },
+            tag);
     }
 }
 
@@ -185,6 +222,22 @@ void TimelineRunner::GotoIn(const StatePtr& state, const Timeline& timeline, int
                 placedThisTick_.erase(object.sprite.get());
             }
             object.sprite = old->second.sprite;
+            // Script changes to its place survive the rebuild.
+            object.matrix = old->second.matrix;
+            object.colorTransform = old->second.colorTransform;
+            object.name = old->second.name;
+            object.visible = old->second.visible;
+            old->second.sprite.reset();
+        }
+    }
+    // Objects made by scripts live in depths no timeline uses; they stay.
+    for (auto& [depth, object] : before) {
+        if (depth >= kScriptDepthBase && !state->displayList.contains(depth)) {
+            ++*liveUnits_;
+            state->displayList[depth] = object;
+            object.sprite.reset();
+        } else if (object.sprite) {
+            Unloaded(object);
         }
     }
 }
@@ -214,36 +267,13 @@ void TimelineRunner::RunDueActions() {
     while (!due_.empty() && lists++ < kMaxActionListsPerTick) {
         const DueActions due = due_.front();
         due_.pop_front();
-        SpriteState& s = *due.target;
-        const int count = static_cast<int>(due.timeline->frames.size());
-        for (const FrameAction& a : DecodeFrameActions(*due.bytes)) {
-            switch (a.kind) {
-                case FrameAction::Kind::Play:
-                    s.playing = true;
-                    break;
-                case FrameAction::Kind::Stop:
-                    s.playing = false;
-                    break;
-                case FrameAction::Kind::NextFrame:
-                    GotoIn(due.target, *due.timeline, std::min(s.currentFrame + 1, count - 1),
-                           due.nesting);
-                    s.playing = false;
-                    break;
-                case FrameAction::Kind::PreviousFrame:
-                    GotoIn(due.target, *due.timeline, std::max(s.currentFrame - 1, 0), due.nesting);
-                    s.playing = false;
-                    break;
-                case FrameAction::Kind::GotoFrame:
-                    GotoIn(due.target, *due.timeline, a.frame, due.nesting);
-                    break;
-                case FrameAction::Kind::GotoLabel: {
-                    const int frame = due.timeline->FindLabel(a.label);
-                    if (frame >= 0) {
-                        GotoIn(due.target, *due.timeline, frame, due.nesting);
-                    }
-                    break;
-                }
-            }
+        if (due.target->removed) {
+            continue;
+        }
+        if (!due.method.empty()) {
+            scripts_->CallClipMethod(*due.target, due.method);
+        } else {
+            scripts_->RunActions(*due.target, due.bytes, due.size);
         }
     }
     // Whatever a runaway loop left over is dropped, not carried forward.
@@ -254,14 +284,23 @@ void TimelineRunner::Tick() {
     placedThisTick_.clear();
     instancesThisTick_ = 0;
     tagsThisTick_ = 0;
+    ++ticks_;
+    scripts_->BeginFrame();
+    // Clips on stage get their enterFrame before the timelines move on.
+    QueueEnterFrame(root_);
     Advance(root_, movie_->timeline, 0);
     RunDueActions();
+    const double frameMs = movie_->frameRate > 0 ? 1000.0 / movie_->frameRate : 1000.0;
+    scripts_->RunTimers(static_cast<double>(ticks_) * frameMs);
+    RunDueActions();
+    scripts_->CollectGarbage();
 }
 
 void TimelineRunner::GotoFrame(int frame) {
     placedThisTick_.clear();
     instancesThisTick_ = 0;
     tagsThisTick_ = 0;
+    scripts_->BeginFrame();
     GotoIn(root_, movie_->timeline, frame, 0);
     RunDueActions();
 }
