@@ -51,6 +51,7 @@ struct SpriteState {
     avm1::Object* scriptObject = nullptr;
     const PlaceObject* placedBy = nullptr;  // its clip actions, when any
     bool removed = false;
+    std::string name;  // as placed or last set, kept after removal
     bool loaded = false;  // its load event has been sent
 };
 

@@ -89,9 +89,15 @@ void TimelineRunner::QueueEnterFrame(const StatePtr& state) {
 }
 
 void TimelineRunner::Unloaded(DisplayObject& object) {
-    if (object.sprite) {
-        MarkRemoved(*object.sprite);
+    if (!object.sprite || object.sprite->removed) {
+        return;
     }
+    const std::size_t before = due_.size();
+    QueueClipEvent(object.sprite, avm1::kEventUnload, "onUnload");
+    for (std::size_t i = before; i < due_.size(); ++i) {
+        due_[i].evenIfRemoved = true;
+    }
+    MarkRemoved(*object.sprite);
 }
 
 void TimelineRunner::RemoveAt(const StatePtr& state, std::uint16_t depth) {

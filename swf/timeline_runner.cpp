@@ -99,6 +99,11 @@ void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object
     placedThisTick_.insert(object.sprite.get());
     SpriteState& sprite = *object.sprite;
     sprite.placedBy = placing_;
+    if (object.name.empty()) {
+        // Unnamed instances get a name scripts can use.
+        object.name = "instance" + std::to_string(++instanceNames_);
+    }
+    sprite.name = object.name;
     placing_ = nullptr;
     sprite.parent = parent.get();
     sprite.depth = object.depth;
@@ -267,7 +272,7 @@ void TimelineRunner::RunDueActions() {
     while (!due_.empty() && lists++ < kMaxActionListsPerTick) {
         const DueActions due = due_.front();
         due_.pop_front();
-        if (due.target->removed) {
+        if (due.target->removed && !due.evenIfRemoved) {
             continue;
         }
         if (!due.method.empty()) {

@@ -81,6 +81,7 @@ class TimelineRunner : public avm1::ClipHost {
         const std::uint8_t* bytes = nullptr;
         std::size_t size = 0;
         std::string method;
+        bool evenIfRemoved = false;  // unload handlers run after the removal
     };
 
     void GotoIn(const StatePtr& state, const Timeline& timeline, int frame, int nesting);
@@ -116,6 +117,7 @@ class TimelineRunner : public avm1::ClipHost {
     long long instancesThisTick_ = 0;
     long long tagsThisTick_ = 0;
     long long ticks_ = 0;
+    long long instanceNames_ = 0;
     // Sprite instances not yet destroyed plus the objects on every list;
     // shared with the instances, which may outlive the runner.
     std::shared_ptr<long long> liveUnits_;

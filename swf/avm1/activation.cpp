@@ -91,7 +91,7 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
 
     Object* arguments = vm.NewArray(args);
     arguments->SetOwn("callee", Value(fn), kDontEnum);
-    arguments->SetOwn("caller", Value(), kDontEnum);
+    arguments->SetOwn("caller", Value(Null{}), kDontEnum);
     act.arguments = arguments;
 
     auto makeSuper = [&]() {
@@ -110,7 +110,8 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
         }
         return act.Run();
     }
-    act.registers.resize(static_cast<std::size_t>(std::max(sf.registerCount, 1)));
+    // The first four registers are there whatever the function declares.
+    act.registers.resize(static_cast<std::size_t>(std::max(sf.registerCount, 4)));
     std::size_t r = 1;
     auto preload = [&](Value v) {
         if (r < act.registers.size()) {
@@ -196,9 +197,6 @@ void Activation::Push(Value v) {
 }
 
 SpriteState* Activation::Target() {
-    if (target_ && target_->removed) {
-        return nullptr;
-    }
     return target_;
 }
 
@@ -604,6 +602,9 @@ Activation::Flow Activation::WaitForFrame(const std::uint8_t* data, std::size_t 
 Activation::Flow Activation::SetTarget(const std::string& path) {
     // An empty path goes back to the clip the script started on.
     SpriteState* clip = path.empty() ? originalTarget_ : vm_.FindClip(originalTarget_, path);
+    if (!clip) {
+        clip = originalTarget_;  // a target that is not there leaves the script's own
+    }
     target_ = clip;
     if (clip && !scope.empty()) {
         scope[0] = vm_.ClipObject(*clip);
@@ -1013,18 +1014,12 @@ SpriteState* Activation::ClipFromValue(const Value& v) {
 bool Activation::SplitPath(const std::string& path, Value& owner, std::string& var) {
     const auto colon = path.rfind(':');
     if (colon != std::string::npos) {
-        SpriteState* clip = vm_.FindClip(Target(), path.substr(0, colon));
-        if (!clip) {
-            owner = Value();
-            var = path.substr(colon + 1);
-            return true;
-        }
-        owner = Value(vm_.ClipObject(*clip));
+        owner = ResolvePath(path.substr(0, colon));
         var = path.substr(colon + 1);
         return true;
     }
     const auto dot = path.rfind('.');
-    if (dot != std::string::npos && dot > 0 && dot + 1 < path.size()) {
+    if (dot != std::string::npos && dot > 0 && dot + 1 < path.size() && path[dot - 1] != '.') {
         owner = ResolvePath(path.substr(0, dot));
         var = path.substr(dot + 1);
         return true;
@@ -1032,34 +1027,91 @@ bool Activation::SplitPath(const std::string& path, Value& owner, std::string& v
     return false;
 }
 
-Value Activation::ResolvePath(const std::string& path) {
-    if (path.find('/') != std::string::npos) {
-        SpriteState* clip = vm_.FindClip(Target(), path);
-        return clip ? Value(vm_.ClipObject(*clip)) : Value();
+namespace {
+
+// One step of a path from `base`: a member, or one of the names that move
+// around the clip tree.
+Value PathStep(Interpreter& vm, const Value& base, const std::string& part) {
+    const bool cs = vm.Version() >= 7;
+    if (part == ".." || SameName(part, "_parent", cs)) {
+        SpriteState* c = vm.ClipOf(base);
+        return c && c->parent ? Value(vm.ClipObject(*c->parent)) : Value();
     }
-    // Dot paths: the first name is a variable, the rest members.
-    std::size_t start = 0;
-    Value v;
-    bool first = true;
-    while (start <= path.size()) {
-        const auto dot = path.find('.', start);
-        const std::string part =
-            path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (first) {
-            v = GetVariable(part);
-            first = false;
-        } else if (part == "..") {
-            SpriteState* c = vm_.ClipOf(v);
-            v = c && c->parent ? Value(vm_.ClipObject(*c->parent)) : Value();
+    if (SameName(part, "this", cs)) {
+        return base;
+    }
+    if (SameName(part, "_root", cs) || SameName(part, "_level0", cs)) {
+        return Value(vm.ClipObject(*vm.Host().Root()));
+    }
+    if (!base.IsObject()) {
+        return Value();
+    }
+    return vm.GetMember(base, part);
+}
+
+std::vector<std::string> PathParts(const std::string& path, std::size_t from) {
+    std::vector<std::string> parts;
+    std::size_t i = from;
+    while (i < path.size()) {
+        if (path.compare(i, 2, "..") == 0) {
+            parts.emplace_back("..");
+            i += 2;
         } else {
-            v = vm_.GetMember(v, part);
+            const std::size_t next = path.find_first_of("/.", i);
+            const std::size_t end = next == std::string::npos ? path.size() : next;
+            if (end > i) {
+                parts.push_back(path.substr(i, end - i));
+            }
+            i = end;
         }
-        if (dot == std::string::npos) {
-            break;
+        if (i < path.size() && (path[i] == '/' || path[i] == '.')) {
+            ++i;
         }
-        start = dot + 1;
     }
-    return v;
+    return parts;
+}
+
+}  // namespace
+
+Value Activation::ResolvePath(const std::string& path) {
+    if (path.empty()) {
+        Object* t = TargetObject();
+        return t ? Value(t) : Value();
+    }
+    const std::vector<std::string> parts = PathParts(path, path[0] == '/' ? 1 : 0);
+    auto walk = [&](Value v, std::size_t first) {
+        for (std::size_t k = first; k < parts.size() && !v.IsNullish(); ++k) {
+            v = PathStep(vm_, v, parts[k]);
+        }
+        return v;
+    };
+    if (path[0] == '/') {
+        return walk(Value(vm_.ClipObject(*vm_.Host().Root())), 0);
+    }
+    if (parts.empty()) {
+        return Value();
+    }
+    // The first name is looked up along the scope chain, innermost first.
+    const bool cs = version >= 7;
+    const std::string& head = parts[0];
+    if (head == ".." || SameName(head, "_parent", cs) || SameName(head, "this", cs) ||
+        SameName(head, "_root", cs) || SameName(head, "_level0", cs)) {
+        Object* t = TargetObject();
+        return t ? walk(Value(t), 0) : Value();
+    }
+    for (std::size_t i = scope.size(); i-- > 0;) {
+        Object* o = (i == 0 && !isFunction) ? TargetObject() : scope[i];
+        if (o && vm_.Has(o, head)) {
+            return walk(vm_.Get(o, head), 1);
+        }
+    }
+    if (vm_.Has(vm_.global, head)) {
+        return walk(vm_.Get(vm_.global, head), 1);
+    }
+    if (SameName(head, "_global", cs) && version >= 6) {
+        return walk(Value(vm_.global), 1);
+    }
+    return Value();
 }
 
 Value Activation::GetVariable(const std::string& name) {
@@ -1300,15 +1352,23 @@ Activation::Flow Activation::DefineFunction(const std::uint8_t* data, std::size_
 
 namespace {
 
+// Pops `countValue` values, first popped first; an empty stack gives
+// undefined, as the player's does.
 Args PopArgs(Interpreter& vm, std::vector<Value>& stack, double countValue) {
     std::size_t count = 0;
     if (countValue > 0 && std::isfinite(countValue)) {
-        count = std::min(static_cast<std::size_t>(countValue), stack.size());
+        count = static_cast<std::size_t>(std::min(countValue, static_cast<double>(stack.size()) + 1024));
     }
-    (void)vm;
+    if (!vm.CheckArray(count)) {
+        return {};
+    }
     Args args;
     args.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
+        if (stack.empty()) {
+            args.emplace_back();
+            continue;
+        }
         args.push_back(std::move(stack.back()));
         stack.pop_back();
     }

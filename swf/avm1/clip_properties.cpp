@@ -155,7 +155,7 @@ std::string Interpreter::TargetPath(SpriteState& clip) {
             break;
         }
         DisplayObject* place = host_.PlaceOf(*c);
-        path = "." + (place ? place->name : std::string()) + path;
+        path = "." + (place ? place->name : c->name) + path;
     }
     return path;
 }
@@ -164,7 +164,7 @@ std::string Interpreter::SlashTargetPath(SpriteState& clip) {
     std::string path;
     for (SpriteState* c = &clip; c && c->parent; c = c->parent) {
         DisplayObject* place = host_.PlaceOf(*c);
-        path = "/" + (place ? place->name : std::string()) + path;
+        path = "/" + (place ? place->name : c->name) + path;
     }
     return path.empty() ? "/" : path;
 }
@@ -209,7 +209,7 @@ Value Interpreter::GetClipProperty(SpriteState& clip, int index) {
         case 11:
             return Value(SlashTargetPath(clip));
         case 13:
-            return Value(place ? place->name : std::string());
+            return Value(place ? place->name : clip.name);
         case 14:
             return Value("");
         case 15:
@@ -238,6 +238,7 @@ void Interpreter::SetClipProperty(SpriteState& clip, int index, const Value& v) 
     Matrix& m = place->matrix;
     if (index == 13) {
         place->name = ToString(v);
+        clip.name = place->name;
         return;
     }
     if (index == 7) {

@@ -117,25 +117,15 @@ Value Interpreter::ToPrimitive(const Value& v, bool preferString) {
     if (!o) {
         return v;
     }
-    Args none;
-    const char* first = preferString ? "toString" : "valueOf";
-    const char* second = preferString ? "valueOf" : "toString";
-    Value f = Get(o, first);
-    if (f.AsObject() && f.AsObject()->IsFunction()) {
-        Value r = Call(f, o, none);
-        if (!r.IsObject()) {
-            return r;
-        }
+    // The player asks one method only: toString for strings (and for
+    // dates), valueOf otherwise; an object it returns stays an object.
+    if (o->kind == ObjectKind::Date) {
+        preferString = true;
     }
-    if (Throwing() || Aborted()) {
-        return Value();
-    }
-    f = Get(o, second);
+    const Value f = Get(o, preferString ? "toString" : "valueOf");
     if (f.AsObject() && f.AsObject()->IsFunction()) {
-        Value r = Call(f, o, none);
-        if (!r.IsObject()) {
-            return r;
-        }
+        Args none;
+        return Call(f, o, none);
     }
     return v;
 }
@@ -311,10 +301,8 @@ SpriteState* Interpreter::ClipOf(const Value& v) const {
     if (o->slots.size() == 1 && o->slots[0].IsBool()) {
         return host_.Root();  // the root clip's object has no weak link
     }
+    // A removed clip still answers until its last reference goes.
     auto clip = o->clip.lock();
-    if (!clip || clip->removed) {
-        return nullptr;
-    }
     return clip.get();
 }
 
@@ -650,7 +638,8 @@ Value Interpreter::Call(const Value& fn, Object* self, Args& args, Object* home)
     if (!f->script) {
         return Value();
     }
-    if (callDepth >= limits_.maxCallDepth) {
+    // The block that started the calls counts as one level.
+    if (callDepth + 1 >= limits_.maxCallDepth) {
         Abort(RunStatus::RecursionLimit);
         return Value();
     }

@@ -79,8 +79,8 @@ Value AddProperty(Interpreter& vm, Object* self, Args& args) {
     if (setter && !setter->IsFunction()) {
         return Value(false);
     }
-    if (!setter && !setterValue.IsNull() && !setterValue.IsUndefined()) {
-        return Value(false);
+    if (!setter && !setterValue.IsNull()) {
+        return Value(false);  // a setter must be a function or null
     }
     Property& p = self->SetOwn(name, Value());
     p.getter = getter;
