@@ -1337,8 +1337,8 @@ Activation::Flow Activation::DefineFunction(const std::uint8_t* data, std::size_
     Object* f = vm_.NewFunction(nullptr);
     f->script = fn;
     Object* proto = vm_.NewObject();
-    proto->SetOwn("constructor", Value(f), kDontEnum);
-    f->SetOwn("prototype", Value(proto), kDontEnum);
+    proto->SetOwn("constructor", Value(f), kDontEnum | kDontDelete);
+    f->SetOwn("prototype", Value(proto), kDontEnum | kDontDelete);
     if (fn->name.empty()) {
         Push(Value(f));
     } else {
@@ -1546,6 +1546,7 @@ Activation::Flow Activation::Extends() {
         return Flow::Next;
     }
     Object* proto = vm_.NewObject(vm_.Get(super, "prototype").AsObject());
+    proto->DeleteOwn("constructor");
     proto->SetOwn("__constructor__", superclass, kDontEnum);
     vm_.Set(sub, "prototype", Value(proto));
     return Flow::Next;

@@ -140,13 +140,13 @@ Object* Interpreter::ToObject(const Value& v) {
     Object* o = nullptr;
     if (v.IsString()) {
         o = heap_.New(ObjectKind::String);
-        o->proto = stringProto;
+        o->SetProto(stringProto);
     } else if (v.IsNumber()) {
         o = heap_.New(ObjectKind::Number);
-        o->proto = numberProto;
+        o->SetProto(numberProto);
     } else {
         o = heap_.New(ObjectKind::Boolean);
-        o->proto = booleanProto;
+        o->SetProto(booleanProto);
     }
     o->primitive = v;
     return o;
@@ -242,20 +242,25 @@ Value Interpreter::LessThan(const Value& a, const Value& b) {
 
 Object* Interpreter::NewObject(Object* proto) {
     Object* o = heap_.New(ObjectKind::Plain);
-    o->proto = proto;
+    if (proto) {
+        o->SetProto(proto);
+    }
     return o;
 }
 
 Object* Interpreter::NewArray(std::vector<Value> elements) {
     Object* o = heap_.New(ObjectKind::Array);
-    o->proto = arrayProto;
+    o->SetProto(arrayProto);
     o->elements = std::move(elements);
     return o;
 }
 
 Object* Interpreter::NewFunction(NativeFn fn, NativeFn construct) {
     Object* f = heap_.New(ObjectKind::Function);
-    f->proto = functionProto;
+    f->SetProto(functionProto);
+    if (functionCtor) {
+        f->SetOwn("constructor", Value(functionCtor), kDontEnum | kDontDelete);
+    }
     f->native = fn;
     f->nativeConstruct = construct;
     return f;
@@ -281,7 +286,7 @@ void Interpreter::Constant(Object* target, const std::string& name, Value v, std
 Object* Interpreter::ClipObject(SpriteState& clip) {
     if (!clip.scriptObject) {
         Object* o = heap_.New(ObjectKind::MovieClip);
-        o->proto = movieClipProto;
+        o->SetProto(movieClipProto);
         DisplayObject* place = host_.PlaceOf(clip);
         if (place && place->sprite.get() == &clip) {
             o->clip = place->sprite;
@@ -364,8 +369,9 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
     if (!obj) {
         return Value();
     }
-    if (name == "__proto__") {
-        return obj->proto ? Value(obj->proto) : Value();
+    if (SameName(name, "__proto__", version_ >= 7)) {
+        const Property* p = obj->FindOwn("__proto__");
+        return p ? p->value : Value();
     }
     switch (obj->kind) {
         case ObjectKind::Array: {
@@ -460,8 +466,13 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
     if (!obj) {
         return;
     }
-    if (name == "__proto__") {
+    if (SameName(name, "__proto__", version_ >= 7)) {
+        Property* p = obj->FindOwn("__proto__");
+        if (p && (p->flags & kReadOnly)) {
+            return;
+        }
         obj->proto = value.AsObject();
+        obj->SetOwn("__proto__", value, kDontEnum | kDontDelete);
         return;
     }
     Value v = value;
@@ -551,11 +562,11 @@ bool Interpreter::Delete(Object* obj, const std::string& name) {
             return true;
         }
     }
-    if (name == "__proto__" && !obj->FindOwn(name)) {
+    const bool deleted = obj->DeleteOwn(name);
+    if (deleted && SameName(name, "__proto__", version_ >= 7)) {
         obj->proto = nullptr;
-        return true;
     }
-    return obj->DeleteOwn(name);
+    return deleted;
 }
 
 Value Interpreter::GetMember(const Value& target, const std::string& name) {

@@ -145,6 +145,7 @@ class Interpreter {
     Object* movieClipProto = nullptr;
     Object* errorProto = nullptr;
     Object* dateProto = nullptr;
+    Object* functionCtor = nullptr;  // every function's constructor
     // Object.registerClass: export name -> constructor.
     Object* classRegistry = nullptr;
 
@@ -174,6 +175,7 @@ class Interpreter {
     ClipHost& host_;
     Limits limits_;
     Heap heap_;
+    friend void InstallBuiltins(Interpreter& vm);
     bool throwing_ = false;
     Value thrown_;
     RunStatus abort_ = RunStatus::Ok;

@@ -39,6 +39,11 @@ Object::Object(ObjectKind k, bool caseSensitive)
       watchers(0, NameHash{caseSensitive}, NameEqual{caseSensitive}),
       properties_(0, NameHash{caseSensitive}, NameEqual{caseSensitive}) {}
 
+void Object::SetProto(Object* p) {
+    proto = p;
+    SetOwn("__proto__", p ? Value(p) : Value(), kDontEnum | kDontDelete);
+}
+
 Property* Object::FindOwn(const std::string& name) {
     auto it = properties_.find(name);
     return it == properties_.end() ? nullptr : &it->second;

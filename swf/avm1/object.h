@@ -85,7 +85,10 @@ class Object {
     Object(ObjectKind kind, bool caseSensitive);
 
     ObjectKind kind;
-    Object* proto = nullptr;  // __proto__
+    // The prototype link. Scripts see it as the property __proto__ (hidden,
+    // permanent), which SetProto keeps in step.
+    Object* proto = nullptr;
+    void SetProto(Object* p);
 
     // Own properties.
     Property* FindOwn(const std::string& name);
@@ -137,6 +140,12 @@ class Heap {
     explicit Heap(bool caseSensitive) : caseSensitive_(caseSensitive) {}
     Object* New(ObjectKind kind);
     std::size_t Size() const { return objects_.size(); }
+    template <class F>
+    void ForEach(F f) {
+        for (auto& o : objects_) {
+            f(o.get());
+        }
+    }
     // Mark from `roots` (and what they reach), free the rest.
     void Collect(const std::vector<Object*>& roots);
     static void MarkValue(const Value& v, std::vector<Object*>& work);

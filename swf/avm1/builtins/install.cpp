@@ -5,7 +5,7 @@ namespace marlin::swf::avm1 {
 Object* DefineClass(Interpreter& vm, const std::string& name, Object* proto, NativeFn call,
                     NativeFn construct) {
     Object* ctor = vm.NewFunction(call, construct);
-    ctor->SetOwn("prototype", Value(proto), kDontEnum | kDontDelete);
+    ctor->SetOwn("prototype", Value(proto), kDontEnum | kDontDelete | kReadOnly);
     proto->SetOwn("constructor", Value(ctor), kDontEnum | kDontDelete);
     vm.global->SetOwn(name, Value(ctor), kDontEnum);
     return ctor;
@@ -14,10 +14,18 @@ Object* DefineClass(Interpreter& vm, const std::string& name, Object* proto, Nat
 void InstallBuiltins(Interpreter& vm) {
     // The two prototypes everything else hangs from come first.
     vm.objectProto = vm.NewObject(nullptr);
+    vm.objectProto->DeleteOwn("__proto__");  // the root of every chain has none
     vm.functionProto = vm.NewObject(vm.objectProto);
     vm.global = vm.NewObject(vm.objectProto);
     InstallObjectClass(vm);
     InstallFunctionClass(vm);
+    // Functions made before Function existed get their constructor now.
+    vm.functionCtor = vm.Get(vm.global, "Function").AsObject();
+    vm.heap_.ForEach([&](Object* o) {
+        if (o->IsFunction() && !o->FindOwn("constructor")) {
+            o->SetOwn("constructor", Value(vm.functionCtor), kDontEnum | kDontDelete);
+        }
+    });
     InstallArrayClass(vm);
     InstallStringClass(vm);
     InstallNumberClass(vm);

@@ -123,7 +123,7 @@ Value AttachMovie(Interpreter& vm, Object* self, Args& args) {
     // A class registered for the symbol becomes the clip's class.
     const Value ctor = vm.Get(vm.classRegistry, symbol);
     if (Object* k = ctor.AsObject()) {
-        obj->proto = vm.Get(k, "prototype").AsObject();
+        obj->SetProto(vm.Get(k, "prototype").AsObject());
     }
     CopyInitObject(vm, made, Arg(args, 3));
     if (Object* k = ctor.AsObject()) {
