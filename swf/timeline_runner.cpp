@@ -225,6 +225,7 @@ void TimelineRunner::GotoIn(const StatePtr& state, const Timeline& timeline, int
             old->second.placedFrame == object.placedFrame) {
             if (object.sprite) {
                 placedThisTick_.erase(object.sprite.get());
+                object.sprite->removed = true;  // its queued scripts never run
             }
             object.sprite = old->second.sprite;
             // Script changes to its place survive the rebuild.
@@ -248,22 +249,24 @@ void TimelineRunner::GotoIn(const StatePtr& state, const Timeline& timeline, int
 }
 
 void TimelineRunner::Advance(const StatePtr& state, const Timeline& timeline, int nesting) {
+    // Children that were on stage before this tick move on first, so their
+    // frame scripts run before their parent's, as the player orders them.
+    std::vector<StatePtr> children;
+    for (const auto& [depth, object] : state->displayList) {
+        if (object.sprite && object.sprite->timeline &&
+            !placedThisTick_.contains(object.sprite.get())) {
+            children.push_back(object.sprite);
+        }
+    }
+    for (const StatePtr& child : children) {
+        if (!child->removed) {
+            Advance(child, *child->timeline, nesting + 1);
+        }
+    }
     const int count = static_cast<int>(timeline.frames.size());
     if (state->playing && count > 1) {
         const int next = state->currentFrame + 1 < count ? state->currentFrame + 1 : 0;
         GotoIn(state, timeline, next, nesting);
-    }
-    // Children that were on stage before this tick move on too.
-    std::vector<std::pair<StatePtr, const Timeline*>> children;
-    for (const auto& [depth, object] : state->displayList) {
-        if (object.sprite && !placedThisTick_.contains(object.sprite.get())) {
-            if (const Timeline* t = SpriteTimeline(object.characterId)) {
-                children.emplace_back(object.sprite, t);
-            }
-        }
-    }
-    for (const auto& [child, childTimeline] : children) {
-        Advance(child, *childTimeline, nesting + 1);
     }
 }
 

@@ -38,7 +38,7 @@ check_one() {
   [ -n "$version" ] || version=other
   out=$work/$name.out
   status=0
-  timeout 20 "$render" "$swf" --trace >"$out" 2>/dev/null || status=$?
+  timeout 20 "$render" "$swf" --trace ${TRACE_FRAMES:+--frames $TRACE_FRAMES} >"$out" 2>/dev/null || status=$?
   if [ "$status" -eq 124 ]; then
     echo "timeout $version $name"
   elif [ "$status" -ne 0 ]; then

@@ -706,8 +706,18 @@ Activation::Flow Activation::Arithmetic(std::uint8_t code) {
 }
 
 Activation::Flow Activation::Add2() {
-    const Value b = vm_.ToPrimitive(Pop());
-    const Value a = vm_.ToPrimitive(Pop());
+    // valueOf first; an object it gives back leaves the operand as it was,
+    // to be converted again (toString or valueOf) below.
+    const Value rawB = Pop();
+    const Value rawA = Pop();
+    Value b = vm_.ToPrimitive(rawB);
+    Value a = vm_.ToPrimitive(rawA);
+    if (a.IsObject()) {
+        a = rawA;
+    }
+    if (b.IsObject()) {
+        b = rawB;
+    }
     if (a.IsString() || b.IsString()) {
         std::string s = vm_.ToString(a);
         std::string t = vm_.ToString(b);

@@ -36,7 +36,8 @@ const char kUsage[] =
     "-v lists the problems met while reading the movie.\n"
     "--info prints width, height, fps and frames from the file header.\n"
     "--trace prints what the movie's trace actions print, one line per call,\n"
-    "running N frames (default 10) or until the movie quits; nothing is drawn.\n";
+    "letting N frames pass after the first (default 10) or until the movie\n"
+    "quits; nothing is drawn.\n";
 
 int Usage(const char* problem) {
     std::fprintf(stderr, "marlin-render: %s\n\n%s", problem, kUsage);
@@ -105,8 +106,9 @@ int PrintInfo(const std::string& path) {
     return 0;
 }
 
-// Runs the movie without drawing; its trace output goes to stdout. The first
-// frame counts as frame 1, as a player shows it on load.
+// Runs the movie without drawing; its trace output goes to stdout. After the
+// first frame (shown on load) it lets N more frames pass, as a player left
+// running for N frame times would.
 int PrintTrace(const std::string& path, int frames) {
     marlin::swf::Player player;
     player.SetTraceSink([](const std::string& line) {
@@ -119,7 +121,7 @@ int PrintTrace(const std::string& path, int frames) {
                      loaded.message.c_str());
         return 1;
     }
-    for (int f = 1; f < frames && !player.QuitRequested(); ++f) {
+    for (int f = 0; f < frames && !player.QuitRequested(); ++f) {
         player.StepFrame();
     }
     for (const std::string& problem : player.ScriptProblems()) {
