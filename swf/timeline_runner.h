@@ -14,21 +14,19 @@
 #include <vector>
 
 #include "swf/avm1/clip_host.h"
+#include "swf/avm1/interpreter.h"
 #include "swf/display_list.h"
 #include "swf/movie.h"
 
 namespace marlin::swf {
-
-namespace avm1 {
-class Interpreter;
-}
 
 class TimelineRunner : public avm1::ClipHost {
   public:
     // Shows the first frame, its actions already run; `trace` receives
     // what the movie's trace actions print.
     explicit TimelineRunner(std::shared_ptr<const Movie> movie,
-                            std::function<void(const std::string&)> trace = {});
+                            std::function<void(const std::string&)> trace = {},
+                            const avm1::Limits& limits = {});
     ~TimelineRunner() override;
 
     const Movie& GetMovie() const { return *movie_; }

@@ -510,7 +510,6 @@ Activation::Flow Activation::GotoFrame(const std::uint8_t* data, std::size_t len
     SpriteState* t = Target();
     if (t && length >= 2) {
         vm_.Host().Goto(*t, U16At(data));
-        t->playing = false;
     }
     return Flow::Next;
 }
@@ -523,7 +522,6 @@ Activation::Flow Activation::GotoLabel(const std::uint8_t* data, std::size_t len
         const int frame = vm_.Host().FindLabel(*t, label);
         if (frame >= 0) {
             vm_.Host().Goto(*t, frame);
-            t->playing = false;
         }
     }
     return Flow::Next;
@@ -1367,7 +1365,8 @@ namespace {
 Args PopArgs(Interpreter& vm, std::vector<Value>& stack, double countValue) {
     std::size_t count = 0;
     if (countValue > 0 && std::isfinite(countValue)) {
-        count = static_cast<std::size_t>(std::min(countValue, static_cast<double>(stack.size()) + 1024));
+        count = static_cast<std::size_t>(
+            std::min(countValue, static_cast<double>(stack.size()) + 1024));
     }
     if (!vm.CheckArray(count)) {
         return {};
