@@ -129,7 +129,9 @@ int TimelineRunner::FindLabel(const SpriteState& clip, const std::string& label)
 
 DisplayObject* TimelineRunner::PlaceOf(const SpriteState& clip) {
     if (!clip.parent) {
-        return nullptr;
+        // The root has no parent list; scripts still read and set its
+        // transform here.
+        return &clip == root_.get() ? &rootPlace_ : nullptr;
     }
     auto it = clip.parent->displayList.find(clip.depth);
     if (it == clip.parent->displayList.end() || it->second.sprite.get() != &clip) {

@@ -116,6 +116,7 @@ class TimelineRunner : public avm1::ClipHost {
     long long tagsThisTick_ = 0;
     long long ticks_ = 0;
     long long instanceNames_ = 0;
+    DisplayObject rootPlace_;
     // Sprite instances not yet destroyed plus the objects on every list;
     // shared with the instances, which may outlive the runner.
     std::shared_ptr<long long> liveUnits_;

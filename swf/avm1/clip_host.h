@@ -25,7 +25,8 @@ class ClipHost {
     virtual int FrameCount(const SpriteState& clip) const = 0;
     // Frame of a label in the clip's timeline, -1 when none.
     virtual int FindLabel(const SpriteState& clip, const std::string& label) const = 0;
-    // The clip's entry in its parent's list; nullptr for the root.
+    // The clip's entry in its parent's list (for the root, a place of its
+    // own that scripts may read and set); nullptr for a clip no longer on a list.
     virtual DisplayObject* PlaceOf(const SpriteState& clip) = 0;
     // A new instance of a library symbol (by export name) or an empty clip
     // at a depth of `parent`; nullptr when the symbol is unknown.

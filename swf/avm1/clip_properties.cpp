@@ -96,6 +96,11 @@ double Twips(double pixels) {
 
 }  // namespace
 
+bool Interpreter::LocalBounds(const SpriteState& clip, double& x0, double& y0, double& x1,
+                              double& y1) {
+    return ClipBounds(&host_.MovieData(), clip, x0, y0, x1, y1);
+}
+
 int Interpreter::ClipPropertyIndex(const std::string& name) {
     if (name.empty() || name[0] != '_') {
         return -1;

@@ -133,6 +133,9 @@ class Interpreter {
     Value GetClipProperty(SpriteState& clip, int index);
     void SetClipProperty(SpriteState& clip, int index, const Value& v);
     static int ClipPropertyIndex(const std::string& name);  // -1 when none
+    // Bounds of what a clip shows, in its own space (twips); false when it
+    // shows nothing.
+    bool LocalBounds(const SpriteState& clip, double& x0, double& y0, double& x1, double& y1);
 
     // --- Global objects ------------------------------------------------
     Object* global = nullptr;

@@ -556,11 +556,18 @@ void FrameDrawer::DrawStage(const DisplayList& list, const Matrix& m, std::size_
 
 void FrameDrawer::DrawObject(const DisplayObject& obj, const Matrix& parent,
                              const ColorTransform& parentCx, int nesting) {
+    if (!obj.visible) {
+        return;  // hidden by a script
+    }
     const Matrix m = Multiply(parent, obj.matrix);
     const ColorTransform cx =
         obj.colorTransform.IsIdentity() ? parentCx : Multiply(parentCx, obj.colorTransform);
     const Character* ch = movie_.Find(obj.characterId);
     if (ch == nullptr) {
+        // An empty clip a script made shows what it holds.
+        if (obj.sprite) {
+            DrawList(obj.sprite->displayList, m, cx, nesting + 1);
+        }
         return;
     }
     if (std::holds_alternative<ShapeDefinition>(*ch)) {

@@ -36,6 +36,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallMovieClipClass(vm);
     InstallGlobalFunctions(vm);
     InstallSystemObjects(vm);
+    InstallColorClass(vm);
 }
 
 }  // namespace marlin::swf::avm1

@@ -268,7 +268,108 @@ Value GlobalToLocal(Interpreter& vm, Object* self, Args& args) {
     return Value();
 }
 
+// Corners of a box through a matrix, as a new box.
+void TransformBox(const Matrix& m, double& x0, double& y0, double& x1, double& y1) {
+    const double xs[4] = {x0, x1, x0, x1};
+    const double ys[4] = {y0, y0, y1, y1};
+    for (int i = 0; i < 4; ++i) {
+        const double x = m.a * xs[i] + m.c * ys[i] + m.tx;
+        const double y = m.b * xs[i] + m.d * ys[i] + m.ty;
+        if (i == 0) {
+            x0 = x1 = x;
+            y0 = y1 = y;
+        } else {
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+}
+
+Matrix Inverse(const Matrix& m) {
+    const double det = m.a * m.d - m.b * m.c;
+    if (det == 0) {
+        return Matrix{};
+    }
+    Matrix r;
+    r.a = m.d / det;
+    r.b = -m.b / det;
+    r.c = -m.c / det;
+    r.d = m.a / det;
+    r.tx = -(r.a * m.tx + r.c * m.ty);
+    r.ty = -(r.b * m.tx + r.d * m.ty);
+    return r;
+}
+
+// A clip's bounds on the stage (twips); false when it shows nothing.
+bool StageBounds(Interpreter& vm, SpriteState* c, double& x0, double& y0, double& x1, double& y1) {
+    if (!vm.LocalBounds(*c, x0, y0, x1, y1)) {
+        return false;
+    }
+    TransformBox(ToStage(vm, c), x0, y0, x1, y1);
+    return true;
+}
+
+Value GetBounds(Interpreter& vm, Object* self, Args& args) {
+    SpriteState* c = Self(vm, self);
+    if (!c) {
+        return Value();
+    }
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Object* out = vm.NewObject();
+    if (!vm.LocalBounds(*c, x0, y0, x1, y1)) {
+        // Nothing shown: the player answers with its largest coordinate.
+        x0 = y0 = x1 = y1 = 0x7FFFFFF;
+    } else {
+        SpriteState* space = args.empty() ? c : vm.ClipOf(args[0]);
+        if (!space && !args.empty() && args[0].IsString()) {
+            space = vm.FindClip(c, args[0].AsString());
+        }
+        if (space && space != c) {
+            const Matrix m = Multiply(Inverse(ToStage(vm, space)), ToStage(vm, c));
+            TransformBox(m, x0, y0, x1, y1);
+        }
+    }
+    vm.Set(out, "xMin", Value(x0 / 20));
+    vm.Set(out, "xMax", Value(x1 / 20));
+    vm.Set(out, "yMin", Value(y0 / 20));
+    vm.Set(out, "yMax", Value(y1 / 20));
+    return Value(out);
+}
+
+Value HitTest(Interpreter& vm, Object* self, Args& args) {
+    SpriteState* c = Self(vm, self);
+    if (!c || args.empty()) {
+        return Value(false);
+    }
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (args.size() >= 2) {
+        const double x = vm.ToNumber(args[0]) * 20;
+        const double y = vm.ToNumber(args[1]) * 20;
+        return Value(StageBounds(vm, c, x0, y0, x1, y1) && x >= x0 && x <= x1 && y >= y0 &&
+                     y <= y1);
+    }
+    SpriteState* other = vm.ClipOf(args[0]);
+    if (!other && args[0].IsString()) {
+        other = vm.FindClip(c, args[0].AsString());
+    }
+    double a0 = 0, b0 = 0, a1 = 0, b1 = 0;
+    if (!other || !StageBounds(vm, c, x0, y0, x1, y1) || !StageBounds(vm, other, a0, b0, a1, b1)) {
+        return Value(false);
+    }
+    return Value(x0 <= a1 && a0 <= x1 && y0 <= b1 && b0 <= y1);
+}
+
+Value GetSwfVersion(Interpreter& vm, Object* self, Args&) {
+    return Self(vm, self) ? Value(vm.Version()) : Value();
+}
+
 constexpr MethodEntry kPrototypeMethods[] = {
+    {"getBounds", GetBounds},
+    {"getRect", GetBounds},
+    {"hitTest", HitTest},
+    {"getSWFVersion", GetSwfVersion},
     {"play", Play},
     {"stop", Stop},
     {"gotoAndPlay", GotoAndPlay},
