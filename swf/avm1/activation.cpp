@@ -76,6 +76,7 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     if (!self) {
         self = vm.ClipObject(*target);
     }
+    Object* caller = vm.running.empty() ? nullptr : vm.running.back()->callee;
     Activation act(vm, target, self, sf.code, sf.size, sf.constants);
     act.isFunction = true;
     act.callee = fn;
@@ -91,7 +92,7 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
 
     Object* arguments = vm.NewArray(args);
     arguments->SetOwn("callee", Value(fn), kDontEnum);
-    arguments->SetOwn("caller", Value(Null{}), kDontEnum);
+    arguments->SetOwn("caller", caller ? Value(caller) : Value(Null{}), kDontEnum);
     act.arguments = arguments;
 
     auto makeSuper = [&]() {
@@ -105,6 +106,9 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     if (!sf.version2) {
         act.registers.resize(4);
         locals->SetOwn("arguments", Value(arguments));
+        if (vm.Version() >= 6) {
+            locals->SetOwn("super", Value(makeSuper()));
+        }
         for (std::size_t i = 0; i < sf.params.size(); ++i) {
             locals->SetOwn(sf.params[i].second, i < args.size() ? args[i] : Value());
         }
@@ -1617,7 +1621,8 @@ Activation::Flow Activation::Try(const std::uint8_t* data, std::size_t length, s
     const std::size_t after = std::min(finallyBegin + finallySize, size_);
 
     Flow flow = RunRange(tryBegin, catchBegin);
-    std::size_t next = flow == Flow::Next && exitPc_ != catchBegin ? exitPc_ : after;
+    bool jumpedOut = flow == Flow::Next && exitPc_ != catchBegin;
+    std::size_t next = jumpedOut ? exitPc_ : after;
     if (vm_.Throwing() && !vm_.Aborted() && hasCatch) {
         const Value error = vm_.TakeThrown();
         if (catchRegister >= 0) {
@@ -1631,9 +1636,12 @@ Activation::Flow Activation::Try(const std::uint8_t* data, std::size_t length, s
             }
         }
         flow = RunRange(catchBegin, finallyBegin);
-        next = flow == Flow::Next && exitPc_ != finallyBegin ? exitPc_ : after;
+        jumpedOut = flow == Flow::Next && exitPc_ != finallyBegin;
+        next = jumpedOut ? exitPc_ : after;
     }
-    if (hasFinally && !vm_.Aborted()) {
+    // A jump out of the block (break, continue) skips the finally block, as
+    // the player does.
+    if (hasFinally && !vm_.Aborted() && !jumpedOut) {
         // A pending throw or return waits for the finally block.
         const bool wasThrowing = vm_.Throwing();
         Value pending = wasThrowing ? vm_.TakeThrown() : Value();
