@@ -85,6 +85,7 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     if (act.scope.empty()) {
         act.scope.push_back(vm.ClipObject(*target));
     }
+    act.withBase = act.scope.size() + 1;
     Object* locals = vm.NewObject(nullptr);
     locals->kind = ObjectKind::Activation;
     act.locals = locals;
@@ -802,8 +803,9 @@ Activation::Flow Activation::StringOp(std::uint8_t code) {
             break;
         }
         case 0x14: {
+            // Version 6 strings are UTF-8 and count characters.
             const std::string s = vm_.ToString(Pop());
-            Push(Value(static_cast<double>(s.size())));
+            Push(Value(static_cast<double>(version >= 6 ? Utf8Length(s) : s.size())));
             break;
         }
         case 0x31: {
@@ -1364,13 +1366,13 @@ Activation::Flow Activation::DefineFunction(const std::uint8_t* data, std::size_
 
 namespace {
 
-// Pops `countValue` values, first popped first; an empty stack gives
-// undefined, as the player's does.
-Args PopArgs(Interpreter& vm, std::vector<Value>& stack, double countValue) {
+// Pops `countValue` values, first popped first. Calls take what the stack
+// holds; with `pad`, an empty stack gives undefined (InitArray).
+Args PopArgs(Interpreter& vm, std::vector<Value>& stack, double countValue, bool pad = false) {
     std::size_t count = 0;
     if (countValue > 0 && std::isfinite(countValue)) {
         count = static_cast<std::size_t>(
-            std::min(countValue, static_cast<double>(stack.size()) + 1024));
+            std::min(countValue, static_cast<double>(stack.size()) + (pad ? 1024 : 0)));
     }
     if (!vm.CheckArray(count)) {
         return {};
@@ -1394,7 +1396,17 @@ Activation::Flow Activation::CallFunction() {
     const std::string name = vm_.ToString(Pop());
     Args args = PopArgs(vm_, stack, vm_.ToNumber(Pop()));
     Value fn = GetVariable(name);
-    Push(vm_.Call(fn, nullptr, args));
+    // A function found on a with object runs with that object as this.
+    Object* self = nullptr;
+    if (name.find_first_of(":/.") == std::string::npos) {
+        for (std::size_t i = scope.size(); i-- > withBase;) {
+            if (scope[i] && vm_.Has(scope[i], name)) {
+                self = scope[i];
+                break;
+            }
+        }
+    }
+    Push(vm_.Call(fn, self, args));
     return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
 }
 
@@ -1467,7 +1479,7 @@ Activation::Flow Activation::Return() {
 
 Activation::Flow Activation::InitArray() {
     const double n = vm_.ToNumber(Pop());
-    Args elements = PopArgs(vm_, stack, n);
+    Args elements = PopArgs(vm_, stack, n, true);
     Push(Value(vm_.NewArray(std::move(elements))));
     return Flow::Next;
 }

@@ -33,6 +33,7 @@ class Activation {
     Object* callee = nullptr;
     Object* arguments = nullptr;
     bool isFunction = false;
+    std::size_t withBase = 1;  // first scope entry a with statement added
     int version = 0;
 
   private:

@@ -4,6 +4,7 @@
 
 #include "swf/avm1/activation.h"
 #include "swf/avm1/builtins/builtins.h"
+#include "swf/avm1/utf8.h"
 
 namespace marlin::swf::avm1 {
 
@@ -390,7 +391,8 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
         }
         case ObjectKind::String:
             if (name == "length" && obj->primitive.IsString()) {
-                return Value(static_cast<double>(obj->primitive.AsString().size()));
+                const std::string& s = obj->primitive.AsString();
+                return Value(static_cast<double>(version_ >= 6 ? Utf8Length(s) : s.size()));
             }
             break;
         case ObjectKind::Super: {
@@ -575,7 +577,8 @@ Value Interpreter::GetMember(const Value& target, const std::string& name) {
     }
     if (target.IsString()) {
         if (name == "length") {
-            return Value(static_cast<double>(target.AsString().size()));
+            const std::string& s = target.AsString();
+            return Value(static_cast<double>(version_ >= 6 ? Utf8Length(s) : s.size()));
         }
         return GetFromChain(ToObject(target), stringProto, name);
     }
