@@ -1406,6 +1406,9 @@ Activation::Flow Activation::CallFunction() {
             }
         }
     }
+    if (!self && fn.AsObject() && fn.AsObject()->native) {
+        self = TargetObject();  // a built-in called plainly acts on the current clip
+    }
     Push(vm_.Call(fn, self, args));
     return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
 }

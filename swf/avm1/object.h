@@ -26,6 +26,12 @@ enum PropertyFlag : std::uint8_t {
     kReadOnly = 4,
 };
 
+// Version bits of ASSetPropFlags: the property exists only for movies of
+// that version or later.
+constexpr std::uint16_t kVersion6 = 0x80;
+constexpr std::uint16_t kVersion7 = 0x400;
+constexpr std::uint16_t kVersion8 = 0x1000;
+
 struct Property {
     std::string name;  // as first set
     Value value;

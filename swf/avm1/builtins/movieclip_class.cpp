@@ -415,6 +415,16 @@ void InstallMovieClipClass(Interpreter& vm) {
     vm.movieClipProto = vm.NewObject(vm.objectProto);
     DefineClass(vm, "MovieClip", vm.movieClipProto, MovieClipCall);
     InstallMethods(vm, vm.movieClipProto, kPrototypeMethods);
+    // Methods later players added are invisible to older movies.
+    for (const char* name :
+         {"createEmptyMovieClip", "getDepth", "setMask", "beginFill", "beginGradientFill",
+          "lineStyle", "moveTo", "lineTo", "curveTo", "endFill", "clear"}) {
+        vm.movieClipProto->FindOwn(name)->versionFlags = kVersion6;
+    }
+    for (const char* name :
+         {"getNextHighestDepth", "getInstanceAtDepth", "getSWFVersion", "getRect"}) {
+        vm.movieClipProto->FindOwn(name)->versionFlags = kVersion7;
+    }
 }
 
 }  // namespace marlin::swf::avm1
