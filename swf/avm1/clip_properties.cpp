@@ -244,6 +244,9 @@ void Interpreter::SetClipProperty(SpriteState& clip, int index, const Value& v) 
     if (index == 13) {
         place->name = ToString(v);
         clip.name = place->name;
+        if (clip.scriptObject) {
+            clip.scriptObject->clipPath = TargetPath(clip);
+        }
         return;
     }
     if (index == 7) {

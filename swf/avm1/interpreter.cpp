@@ -34,7 +34,11 @@ Interpreter::~Interpreter() = default;
 
 void Interpreter::BeginFrame() {
     deadline_ = std::chrono::steady_clock::now() + limits_.timePerRun;
-    abort_ = RunStatus::Ok;
+    // Calls nested too deep stop the movie's scripts for good, as the
+    // player does; other limits end only the scripts of that frame.
+    if (abort_ != RunStatus::RecursionLimit) {
+        abort_ = RunStatus::Ok;
+    }
 }
 
 // --- Conversions ---------------------------------------------------------
@@ -295,11 +299,12 @@ Object* Interpreter::ClipObject(SpriteState& clip) {
             o->slots = {Value(true)};  // marks the root, which has no place
         }
         clip.scriptObject = o;
+        o->clipPath = TargetPath(clip);
     }
     return clip.scriptObject;
 }
 
-SpriteState* Interpreter::ClipOf(const Value& v) const {
+SpriteState* Interpreter::ClipOf(const Value& v) {
     Object* o = v.AsObject();
     if (!o || o->kind != ObjectKind::MovieClip) {
         return nullptr;
@@ -307,8 +312,18 @@ SpriteState* Interpreter::ClipOf(const Value& v) const {
     if (o->slots.size() == 1 && o->slots[0].IsBool()) {
         return host_.Root();  // the root clip's object has no weak link
     }
-    // A removed clip still answers until its last reference goes.
     auto clip = o->clip.lock();
+    if (clip && !clip->removed) {
+        return clip.get();
+    }
+    // A reference to a clip that is gone finds what now stands at its path
+    // (a clip made again under the same name); failing that, a removed clip
+    // still answers until its last reference goes.
+    if (!o->clipPath.empty()) {
+        if (SpriteState* again = FindClip(host_.Root(), o->clipPath); again && !again->removed) {
+            return again;
+        }
+    }
     return clip.get();
 }
 
@@ -401,6 +416,9 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
         }
         case ObjectKind::MovieClip: {
             SpriteState* clip = ClipOf(Value(obj));
+            if (clip && clip->scriptObject && clip->scriptObject != obj) {
+                return Get(clip->scriptObject, name);  // resolved again by path
+            }
             if (clip) {
                 if (const Property* p = obj->FindOwn(name); p && !p->getter) {
                     return p->value;

@@ -55,7 +55,8 @@ class Interpreter {
     RunStatus RunActions(SpriteState& clip, const std::uint8_t* code, std::size_t size);
     // Calls clip.name() when it is a function (onEnterFrame, onLoad, ...).
     RunStatus CallClipMethod(SpriteState& clip, const std::string& name);
-    // Starts the time allowance of one frame's scripts.
+    // Starts the time allowance of one frame's scripts. After calls nested
+    // too deep no script runs again (the timeline plays on).
     void BeginFrame();
     // Runs due intervals; call once per frame.
     void RunTimers(double nowMs);
@@ -93,7 +94,7 @@ class Interpreter {
     // The object standing for a clip, made on first use.
     Object* ClipObject(SpriteState& clip);
     // The clip an object stands for, when it is a live clip.
-    SpriteState* ClipOf(const Value& v) const;
+    SpriteState* ClipOf(const Value& v);
 
     // Property access along the prototype chain, with getters, setters,
     // watchers, array elements and clip properties.

@@ -118,8 +118,10 @@ class Object {
     // Wrapped primitive of String, Number, Boolean and Date objects.
     Value primitive;
 
-    // Movie clips: the display object this stands for.
+    // Movie clips: the display object this stands for, and its target path
+    // for finding the clip again when it is gone.
     std::weak_ptr<SpriteState> clip;
+    std::string clipPath;
 
     // super: the object whose prototype chain methods are looked up in,
     // and the `this` they run with.

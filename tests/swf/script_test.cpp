@@ -226,8 +226,9 @@ TEST(SwfScript, ActionsComputeAsThePlayerDoes) {
     }
 }
 
-// A frame script that never ends and one that recurses without end are
-// abandoned; the movie plays its other frames and their scripts run.
+// A frame script that never ends is abandoned and the next frames' scripts
+// run; unbounded recursion stops the scripts for good, as the player does.
+// The timeline plays on through both.
 TEST(SwfScript, RunawayScriptsAreAbandonedAndTheMovieGoesOn) {
     ScriptBuilder endless;
     endless.Label("top").Jump("top");
@@ -241,11 +242,11 @@ TEST(SwfScript, RunawayScriptsAreAbandonedAndTheMovieGoesOn) {
         RunScripts(7,
                    {ScriptBuilder().Trace("one"), endless, ScriptBuilder().Trace("three"), recurse,
                     ScriptBuilder().Trace("five").Op(0x07)},
-                   4, limits);
-    EXPECT_EQ(run.lines, (std::vector<std::string>{"one", "three", "five"}));
+                   5, limits);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"one", "three"}));
     EXPECT_EQ(run.problems,
               (std::vector<std::string>{"script ran too long", "calls nested too deep"}));
-    EXPECT_EQ(run.frame, 4);
+    EXPECT_EQ(run.frame, 0);  // the last frame's stop never ran, so the movie looped
 }
 
 TEST(SwfScript, GrowthLimitsEndTheScript) {

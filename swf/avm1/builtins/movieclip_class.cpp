@@ -425,6 +425,7 @@ void InstallMovieClipClass(Interpreter& vm) {
          {"getNextHighestDepth", "getInstanceAtDepth", "getSWFVersion", "getRect"}) {
         vm.movieClipProto->FindOwn(name)->versionFlags = kVersion7;
     }
+    vm.movieClipProto->FindOwn("getSWFVersion")->versionFlags = kVersion6;
 }
 
 }  // namespace marlin::swf::avm1
