@@ -542,7 +542,7 @@ Activation::Flow Activation::GotoFrame2(const std::uint8_t* data, std::size_t le
     SpriteState* t = Target();
     int index = -1;
     if (IsNumeric(vm_, frame)) {
-        index = static_cast<int>(vm_.ToNumber(frame)) - 1 + bias;
+        index = ClampToInt(vm_.ToNumber(frame)) - 1 + bias;
     } else {
         std::string text = vm_.ToString(frame);
         const auto colon = text.rfind(':');
@@ -554,7 +554,7 @@ Activation::Flow Activation::GotoFrame2(const std::uint8_t* data, std::size_t le
             return Flow::Next;
         }
         if (IsNumeric(vm_, Value(text))) {
-            index = static_cast<int>(StringToNumber(text, vm_.Version())) - 1 + bias;
+            index = ClampToInt(StringToNumber(text, vm_.Version())) - 1 + bias;
         } else {
             index = vm_.Host().FindLabel(*t, text);
             if (index < 0) {
@@ -579,7 +579,7 @@ Activation::Flow Activation::WaitForFrame(const std::uint8_t* data, std::size_t 
         }
         skip = data[0];
         const Value f = Pop();
-        frame = static_cast<int>(vm_.ToNumber(f)) - 1;
+        frame = ClampToInt(vm_.ToNumber(f)) - 1;
     } else {
         if (length < 3) {
             return Flow::Next;
@@ -649,7 +649,7 @@ Activation::Flow Activation::CallFrame() {
     SpriteState* t = Target();
     int index = -1;
     if (IsNumeric(vm_, frame)) {
-        index = static_cast<int>(vm_.ToNumber(frame)) - 1;
+        index = ClampToInt(vm_.ToNumber(frame)) - 1;
     } else {
         std::string text = vm_.ToString(frame);
         const auto colon = text.rfind(':');
@@ -659,7 +659,7 @@ Activation::Flow Activation::CallFrame() {
         }
         if (t) {
             index = IsNumeric(vm_, Value(text))
-                        ? static_cast<int>(StringToNumber(text, vm_.Version())) - 1
+                        ? ClampToInt(StringToNumber(text, vm_.Version())) - 1
                         : vm_.Host().FindLabel(*t, text);
         }
     }
@@ -815,8 +815,8 @@ Activation::Flow Activation::StringOp(std::uint8_t code) {
         }
         case 0x15:
         case 0x35: {
-            const int count = static_cast<int>(vm_.ToNumber(Pop()));
-            const int index = static_cast<int>(vm_.ToNumber(Pop()));
+            const int count = ClampToInt(vm_.ToNumber(Pop()));
+            const int index = ClampToInt(vm_.ToNumber(Pop()));
             const std::string s = vm_.ToString(Pop());
             if (code == 0x35) {
                 Push(Value(Utf8Substring(s, std::max(index - 1, 0), count)));
@@ -1261,7 +1261,7 @@ Activation::Flow Activation::SetMember() {
 }
 
 Activation::Flow Activation::GetProperty() {
-    const int index = static_cast<int>(vm_.ToNumber(Pop()));
+    const int index = ClampToInt(vm_.ToNumber(Pop()));
     const Value target = Pop();
     SpriteState* clip = nullptr;
     if (target.IsString() && target.AsString().empty()) {
@@ -1279,7 +1279,7 @@ Activation::Flow Activation::GetProperty() {
 
 Activation::Flow Activation::SetProperty() {
     const Value v = Pop();
-    const int index = static_cast<int>(vm_.ToNumber(Pop()));
+    const int index = ClampToInt(vm_.ToNumber(Pop()));
     const Value target = Pop();
     SpriteState* clip = nullptr;
     if (target.IsString() && target.AsString().empty()) {
@@ -1490,7 +1490,7 @@ Activation::Flow Activation::InitArray() {
 Activation::Flow Activation::InitObject() {
     const double n = vm_.ToNumber(Pop());
     Object* o = vm_.NewObject();
-    std::size_t count = n > 0 && std::isfinite(n) ? static_cast<std::size_t>(n) : 0;
+    std::size_t count = n > 0 && n < 1e9 ? static_cast<std::size_t>(n) : 0;
     count = std::min(count, stack.size() / 2 + 1);
     std::vector<std::pair<std::string, Value>> pairs;
     for (std::size_t i = 0; i < count; ++i) {
@@ -1683,7 +1683,7 @@ Activation::Flow Activation::Throw() {
 // --- Clips ---------------------------------------------------------------------
 
 Activation::Flow Activation::CloneSprite() {
-    const int depth = static_cast<int>(vm_.ToNumber(Pop()));
+    const int depth = ClampToInt(vm_.ToNumber(Pop()));
     const std::string name = vm_.ToString(Pop());
     const Value source = Pop();
     if (SpriteState* clip = ClipFromValue(source)) {

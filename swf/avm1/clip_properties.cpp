@@ -271,7 +271,7 @@ void Interpreter::SetClipProperty(SpriteState& clip, int index, const Value& v) 
             Compose(m, XScale(m), n / 100.0, Rotation(m));
             break;
         case 6:
-            place->colorTransform.aMult = static_cast<std::int32_t>(n * 256.0 / 100.0);
+            place->colorTransform.aMult = ClampToInt(n * 256.0 / 100.0);
             break;
         case 8:
         case 9: {

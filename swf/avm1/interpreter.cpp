@@ -507,7 +507,7 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
         case ObjectKind::Array: {
             if (name == "length") {
                 const double n = ToNumber(v);
-                if (n >= 0 && std::isfinite(n) && CheckArray(static_cast<std::size_t>(n))) {
+                if (n >= 0 && n < 1e12 && CheckArray(static_cast<std::size_t>(n))) {
                     obj->elements.resize(static_cast<std::size_t>(n));
                 }
                 return;

@@ -1,5 +1,6 @@
 #include "swf/avm1/value.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -190,6 +191,14 @@ std::int32_t ToInt32(double n) {
 
 std::uint32_t ToUint32(double n) {
     return static_cast<std::uint32_t>(ToInt32(n));
+}
+
+int ClampToInt(double n) {
+    if (std::isnan(n)) {
+        return 0;
+    }
+    constexpr double kLimit = 1073741824.0;
+    return static_cast<int>(std::trunc(std::clamp(n, -kLimit, kLimit)));
 }
 
 double ToInteger(double n) {

@@ -66,5 +66,8 @@ double StringToNumber(const std::string& s, int swfVersion);
 std::int32_t ToInt32(double n);
 std::uint32_t ToUint32(double n);
 double ToInteger(double n);
+// A number as an int for frame numbers, depths and indices: NaN gives 0,
+// anything beyond +-2^30 is clamped, fractions are cut.
+int ClampToInt(double n);
 
 }  // namespace marlin::swf::avm1

@@ -49,7 +49,8 @@ Value ArrayConstruct(Interpreter& vm, Object* self, Args& args) {
     self->kind = ObjectKind::Array;
     if (args.size() == 1 && args[0].IsNumber()) {
         const double n = args[0].AsNumber();
-        if (n >= 0 && n == std::floor(n) && vm.CheckArray(static_cast<std::size_t>(n))) {
+        if (n >= 0 && n < 1e12 && n == std::floor(n) &&
+            vm.CheckArray(static_cast<std::size_t>(n))) {
             self->elements.resize(static_cast<std::size_t>(n));
         }
         return Value(self);
@@ -164,7 +165,7 @@ Value Splice(Interpreter& vm, Object* self, Args& args) {
     std::size_t count = e.size() - start;
     if (args.size() > 1) {
         const double n = ToInteger(vm.ToNumber(args[1]));
-        count = n < 0 ? 0 : std::min(static_cast<std::size_t>(n), count);
+        count = n < 0 ? 0 : std::min(static_cast<std::size_t>(std::min(n, 1e9)), count);
     }
     std::vector<Value> removed(e.begin() + static_cast<std::ptrdiff_t>(start),
                                e.begin() + static_cast<std::ptrdiff_t>(start + count));
@@ -240,7 +241,8 @@ Value SortWith(Interpreter& vm, Object* self, const std::vector<Value>& keys, Ob
         int c = 0;
         if (compare) {
             Args args{keys[i], keys[j]};
-            c = static_cast<int>(vm.ToNumber(vm.Call(Value(compare), nullptr, args)));
+            const double r = vm.ToNumber(vm.Call(Value(compare), nullptr, args));
+            c = r < 0 ? -1 : (r > 0 ? 1 : 0);
         } else {
             c = CompareValues(vm, keys[i], keys[j], flags);
         }

@@ -78,8 +78,7 @@ Value SetTransform(Interpreter& vm, Object* self, Args& args) {
         }
         const double v = vm.ToNumber(vm.Get(t, f.name));
         const double scaled = f.multiplier ? v * 256.0 / 100.0 : v;
-        place->colorTransform.*f.member =
-            std::isfinite(scaled) ? static_cast<std::int32_t>(scaled) : 0;
+        place->colorTransform.*f.member = ClampToInt(scaled);
     }
     return Value();
 }

@@ -22,10 +22,10 @@ int FrameOf(Interpreter& vm, SpriteState& clip, const Value& v) {
         if (std::isnan(n)) {
             return vm.Host().FindLabel(clip, v.AsString());
         }
-        return static_cast<int>(n) - 1;
+        return ClampToInt(n) - 1;
     }
     const double n = vm.ToNumber(v);
-    return std::isnan(n) ? -1 : static_cast<int>(n) - 1;
+    return std::isnan(n) ? -1 : ClampToInt(n) - 1;
 }
 
 Value Play(Interpreter& vm, Object* self, Args&) {
@@ -90,7 +90,7 @@ Value GetDepth(Interpreter& vm, Object* self, Args&) {
 
 // Script depths count from -16384 at the timeline's depth 0.
 int ListDepth(double scriptDepth) {
-    return static_cast<int>(scriptDepth) + 16384;
+    return ClampToInt(scriptDepth) + 16384;
 }
 
 void CopyInitObject(Interpreter& vm, SpriteState* clip, const Value& init) {
