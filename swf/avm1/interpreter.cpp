@@ -297,6 +297,8 @@ Object* Interpreter::ClipObject(SpriteState& clip) {
             o->clip = place->sprite;
         } else if (&clip == host_.Root()) {
             o->slots = {Value(true)};  // marks the root, which has no place
+            // Movies read the player's version from the root.
+            o->SetOwn("$version", Value(kPlayerVersion));
         }
         clip.scriptObject = o;
         o->clipPath = TargetPath(clip);

@@ -16,6 +16,10 @@
 
 namespace marlin::swf::avm1 {
 
+// The player version scripts see ($version, getVersion()): the platform and
+// version most movies were made for and test against.
+inline constexpr const char* kPlayerVersion = "WIN 9,0,115,0";
+
 struct Limits {
     std::chrono::milliseconds timePerRun{1000};  // one frame's scripts
     int maxCallDepth = 256;

@@ -236,7 +236,7 @@ Value Nothing(Interpreter&, Object*, Args&) {
 }
 
 Value GetVersion(Interpreter&, Object*, Args&) {
-    return Value("LNX 9,0,0,0");
+    return Value(kPlayerVersion);
 }
 
 constexpr MethodEntry kFunctions[] = {

@@ -162,7 +162,7 @@ void InstallSystemObjects(Interpreter& vm) {
     Object* capabilities = vm.NewObject();
     system->SetOwn("capabilities", Value(capabilities), kDontEnum);
     capabilities->SetOwn("os", Value("Linux"));
-    capabilities->SetOwn("version", Value("LNX 9,0,0,0"));
+    capabilities->SetOwn("version", Value(kPlayerVersion));
     capabilities->SetOwn("playerType", Value("StandAlone"));
     capabilities->SetOwn("screenResolutionX", Value(1024));
     capabilities->SetOwn("screenResolutionY", Value(768));
