@@ -715,10 +715,11 @@ Activation::Flow Activation::Add2() {
     const Value rawA = Pop();
     Value b = vm_.ToPrimitive(rawB);
     Value a = vm_.ToPrimitive(rawA);
-    if (a.IsObject()) {
+    // A clip stays the clip; it converts to its path.
+    if (a.IsObject() && a.AsObject()->kind != ObjectKind::MovieClip) {
         a = rawA;
     }
-    if (b.IsObject()) {
+    if (b.IsObject() && b.AsObject()->kind != ObjectKind::MovieClip) {
         b = rawB;
     }
     if (a.IsString() || b.IsString()) {

@@ -89,11 +89,18 @@ std::string Interpreter::ToString(const Value& v) {
             return TargetPath(*clip);
         }
     }
-    const Value p = ToPrimitive(v, true);
-    if (p.IsObject()) {
-        return o->IsFunction() ? "[type Function]" : "[type Object]";
+    // toString decides; an object without one converts like undefined, and
+    // one whose toString gives no string prints its type.
+    const Value f = Get(o, "toString");
+    if (!f.AsObject() || !f.AsObject()->IsFunction()) {
+        return ToString(Value());
     }
-    return ToString(p);
+    Args none;
+    const Value r = Call(f, o, none);
+    if (r.IsString()) {
+        return r.AsString();
+    }
+    return o->IsFunction() ? "[type Function]" : "[type Object]";
 }
 
 bool Interpreter::ToBoolean(const Value& v) const {

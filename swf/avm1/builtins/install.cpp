@@ -21,6 +21,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallFunctionClass(vm);
     // Functions made before Function existed get their constructor now.
     vm.functionCtor = vm.Get(vm.global, "Function").AsObject();
+    vm.global->FindOwn("Function")->versionFlags = kVersion6;  // version 5 has no Function
     vm.heap_.ForEach([&](Object* o) {
         if (o->IsFunction() && !o->FindOwn("constructor")) {
             o->SetOwn("constructor", Value(vm.functionCtor), kDontEnum | kDontDelete);
