@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     movie->timeline.frames[1].initActions.push_back({1, actions});
 
     marlin::swf::avm1::Limits limits;
-    limits.timePerRun = std::chrono::milliseconds(20);
+    limits.timePerRun = std::chrono::milliseconds(5);
     limits.maxStringLength = 1 << 16;
     limits.maxArrayLength = 1 << 14;
     limits.maxStackDepth = 1 << 14;
