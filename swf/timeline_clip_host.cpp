@@ -57,17 +57,29 @@ TimelineRunner::StatePtr TimelineRunner::SharedOf(SpriteState& clip) {
     return it->second.sprite;
 }
 
-void TimelineRunner::QueueClipEvent(const StatePtr& clip, std::uint32_t event, const char* method) {
+void TimelineRunner::QueueClipEvent(const StatePtr& clip, std::uint32_t event, const char* method,
+                                    std::deque<DueActions>* queue) {
+    if (!queue) {
+        queue = &due_;
+    }
     if (clip->placedBy) {
         for (const avm1::ClipEventHandler& h :
              avm1::DecodeClipActions(clip->placedBy->clipActionBytes, movie_->version)) {
             if (h.events & event) {
-                due_.push_back(DueActions{clip, h.code, h.size, {}});
+                queue->push_back(DueActions{clip, h.code, h.size, {}});
             }
         }
     }
     if (method) {
-        due_.push_back(DueActions{clip, nullptr, 0, method});
+        queue->push_back(DueActions{clip, nullptr, 0, method});
+    }
+}
+
+void TimelineRunner::RunClipEventNow(const StatePtr& clip, std::uint32_t event) {
+    std::deque<DueActions> now;
+    QueueClipEvent(clip, event, nullptr, &now);
+    for (const DueActions& due : now) {
+        scripts_->RunActions(*due.target, due.bytes, due.size);
     }
 }
 

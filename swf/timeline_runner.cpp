@@ -111,8 +111,15 @@ void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object
     sprite.timeline = timeline;
     sprite.nesting = nesting + 1;
     if (live) {
-        QueueClipEvent(object.sprite, avm1::kEventInitialize, nullptr);
-        QueueClipEvent(object.sprite, avm1::kEventConstruct, nullptr);
+        // Construct runs inside the call of a script that makes a clip;
+        // for clips the timeline places, it waits with initialize for the
+        // scripts to start, ahead of the frame's own.
+        QueueClipEvent(object.sprite, avm1::kEventInitialize, nullptr, &urgent_);
+        if (!scripts_->running.empty()) {
+            RunClipEventNow(object.sprite, avm1::kEventConstruct);
+        } else {
+            QueueClipEvent(object.sprite, avm1::kEventConstruct, nullptr, &urgent_);
+        }
     }
     if (!timeline->frames.empty()) {
         ApplyFrame(object.sprite, *timeline, 0, live, nesting + 1);
@@ -273,9 +280,10 @@ void TimelineRunner::Advance(const StatePtr& state, const Timeline& timeline, in
 
 void TimelineRunner::RunDueActions() {
     int lists = 0;
-    while (!due_.empty() && lists++ < kMaxActionListsPerTick) {
-        const DueActions due = due_.front();
-        due_.pop_front();
+    while ((!urgent_.empty() || !due_.empty()) && lists++ < kMaxActionListsPerTick) {
+        std::deque<DueActions>& queue = urgent_.empty() ? due_ : urgent_;
+        const DueActions due = queue.front();
+        queue.pop_front();
         if (due.target->removed && !due.evenIfRemoved) {
             continue;
         }
@@ -287,6 +295,7 @@ void TimelineRunner::RunDueActions() {
     }
     // Whatever a runaway loop left over is dropped, not carried forward.
     due_.clear();
+    urgent_.clear();
 }
 
 void TimelineRunner::Tick() {

@@ -96,7 +96,11 @@ class TimelineRunner : public avm1::ClipHost {
     StatePtr SharedOf(SpriteState& clip);
 
     // Clip events (PlaceObject clip actions and the matching methods).
-    void QueueClipEvent(const StatePtr& clip, std::uint32_t event, const char* method);
+    // Queues a clip's handlers for an event (on the regular queue unless
+    // another is given); RunClipEventNow runs them at once.
+    void QueueClipEvent(const StatePtr& clip, std::uint32_t event, const char* method,
+                        std::deque<DueActions>* queue = nullptr);
+    void RunClipEventNow(const StatePtr& clip, std::uint32_t event);
     void QueueEnterFrame(const StatePtr& state);
     void Unloaded(DisplayObject& object);
     void RemoveAt(const StatePtr& state, std::uint16_t depth);
@@ -105,6 +109,8 @@ class TimelineRunner : public avm1::ClipHost {
     StatePtr root_;
     std::unique_ptr<avm1::Interpreter> scripts_;
     std::deque<DueActions> due_;
+    // Initialize and construct events run before any queued frame script.
+    std::deque<DueActions> urgent_;
     // Sprites placed during the current tick show their first frame and do
     // not advance until the next tick.
     std::unordered_set<const SpriteState*> placedThisTick_;
