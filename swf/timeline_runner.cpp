@@ -137,7 +137,10 @@ void TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int
     if (!modifies) {
         // A new object needs a free depth; a place without the move flag on
         // an occupied depth leaves what stands there alone.
-        if (!p.hasCharacter || it != list.end() || *liveUnits_ >= kMaxLiveUnits) {
+        // A move of an empty depth places nothing, even with a character
+        // (as the player does for version 5 movies and later).
+        if (!p.hasCharacter || it != list.end() || *liveUnits_ >= kMaxLiveUnits ||
+            (p.move && movie_->version >= 5)) {
             return;
         }
         ++*liveUnits_;
