@@ -84,20 +84,7 @@ void TimelineRunner::RunClipEventNow(const StatePtr& clip, std::uint32_t event) 
 }
 
 void TimelineRunner::QueueEnterFrame(const StatePtr& state) {
-    if (state != root_) {
-        QueueClipEvent(state, avm1::kEventEnterFrame, "onEnterFrame");
-    } else {
-        due_.push_back(DueActions{state, nullptr, 0, "onEnterFrame"});
-    }
-    std::vector<StatePtr> children;
-    for (auto it = state->displayList.rbegin(); it != state->displayList.rend(); ++it) {
-        if (it->second.sprite) {
-            children.push_back(it->second.sprite);
-        }
-    }
-    for (const StatePtr& child : children) {
-        QueueEnterFrame(child);
-    }
+    QueueClipEvent(state, avm1::kEventEnterFrame, "onEnterFrame");
 }
 
 void TimelineRunner::Unloaded(DisplayObject& object) {

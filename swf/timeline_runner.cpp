@@ -262,8 +262,10 @@ void TimelineRunner::GotoIn(const StatePtr& state, const Timeline& timeline, int
 void TimelineRunner::Advance(const StatePtr& state, const Timeline& timeline, int nesting) {
     // Children that were on stage before this tick move on first, so their
     // frame scripts run before their parent's, as the player orders them.
+    // The topmost child goes first.
     std::vector<StatePtr> children;
-    for (const auto& [depth, object] : state->displayList) {
+    for (auto it = state->displayList.rbegin(); it != state->displayList.rend(); ++it) {
+        const DisplayObject& object = it->second;
         if (object.sprite && object.sprite->timeline &&
             !placedThisTick_.contains(object.sprite.get())) {
             children.push_back(object.sprite);
@@ -274,6 +276,8 @@ void TimelineRunner::Advance(const StatePtr& state, const Timeline& timeline, in
             Advance(child, *child->timeline, nesting + 1);
         }
     }
+    // Each clip's enterFrame comes just before its timeline moves on.
+    QueueEnterFrame(state);
     const int count = static_cast<int>(timeline.frames.size());
     if (state->playing && count > 1) {
         const int next = state->currentFrame + 1 < count ? state->currentFrame + 1 : 0;
@@ -307,8 +311,6 @@ void TimelineRunner::Tick() {
     tagsThisTick_ = 0;
     ++ticks_;
     scripts_->BeginFrame();
-    // Clips on stage get their enterFrame before the timelines move on.
-    QueueEnterFrame(root_);
     Advance(root_, movie_->timeline, 0);
     RunDueActions();
     const double frameMs = movie_->frameRate > 0 ? 1000.0 / movie_->frameRate : 1000.0;
