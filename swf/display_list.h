@@ -44,14 +44,16 @@ struct SpriteState {
     // What scripts need to find a clip: its parent (nullptr for the root),
     // depth there, timeline and the script object that stands for it (made
     // on first use, owned by the interpreter's heap).
-    SpriteState* parent = nullptr;
+    // The parent, while it lives (a removed clip may outlive it).
+    std::weak_ptr<SpriteState> parentRef;
+    SpriteState* Parent() const { return parentRef.lock().get(); }
     std::uint16_t depth = 0;
     const Timeline* timeline = nullptr;
     int nesting = 0;
     avm1::Object* scriptObject = nullptr;
     const PlaceObject* placedBy = nullptr;  // its clip actions, when any
     bool removed = false;
-    std::string name;  // as placed or last set, kept after removal
+    std::string name;     // as placed or last set, kept after removal
     bool loaded = false;  // its load event has been sent
 };
 

@@ -47,11 +47,11 @@ std::vector<std::string> TimelineRunner::ScriptProblems() const {
 }
 
 TimelineRunner::StatePtr TimelineRunner::SharedOf(SpriteState& clip) {
-    if (!clip.parent) {
+    if (!clip.Parent()) {
         return &clip == root_.get() ? root_ : nullptr;
     }
-    auto it = clip.parent->displayList.find(clip.depth);
-    if (it == clip.parent->displayList.end() || it->second.sprite.get() != &clip) {
+    auto it = clip.Parent()->displayList.find(clip.depth);
+    if (it == clip.Parent()->displayList.end() || it->second.sprite.get() != &clip) {
         return nullptr;
     }
     return it->second.sprite;
@@ -127,13 +127,13 @@ int TimelineRunner::FindLabel(const SpriteState& clip, const std::string& label)
 }
 
 DisplayObject* TimelineRunner::PlaceOf(const SpriteState& clip) {
-    if (!clip.parent) {
+    if (!clip.Parent()) {
         // The root has no parent list; scripts still read and set its
         // transform here.
         return &clip == root_.get() ? &rootPlace_ : nullptr;
     }
-    auto it = clip.parent->displayList.find(clip.depth);
-    if (it == clip.parent->displayList.end() || it->second.sprite.get() != &clip) {
+    auto it = clip.Parent()->displayList.find(clip.depth);
+    if (it == clip.Parent()->displayList.end() || it->second.sprite.get() != &clip) {
         return nullptr;
     }
     return &it->second;
@@ -188,10 +188,10 @@ SpriteState* TimelineRunner::CreateEmpty(SpriteState& parent, const std::string&
 
 SpriteState* TimelineRunner::Duplicate(SpriteState& clip, const std::string& name, int depth) {
     DisplayObject* source = PlaceOf(clip);
-    if (!source || !clip.parent || depth < 0 || depth > kMaxDepth) {
+    if (!source || !clip.Parent() || depth < 0 || depth > kMaxDepth) {
         return nullptr;
     }
-    StatePtr p = SharedOf(*clip.parent);
+    StatePtr p = SharedOf(*clip.Parent());
     if (!p) {
         return nullptr;
     }
@@ -210,23 +210,23 @@ SpriteState* TimelineRunner::Duplicate(SpriteState& clip, const std::string& nam
     ++*liveUnits_;
     DisplayObject& placed = p->displayList[d] = std::move(copy);
     placing_ = events;
-    StartInstance(p, placed, timeline, true, clip.parent->nesting);
+    StartInstance(p, placed, timeline, true, clip.Parent()->nesting);
     placing_ = nullptr;
     return placed.sprite.get();
 }
 
 void TimelineRunner::Remove(SpriteState& clip) {
-    if (!clip.parent) {
+    if (!clip.Parent()) {
         return;
     }
-    StatePtr p = SharedOf(*clip.parent);
+    StatePtr p = SharedOf(*clip.Parent());
     if (p) {
         RemoveAt(p, clip.depth);
     }
 }
 
 void TimelineRunner::SwapDepths(SpriteState& clip, int depth) {
-    StatePtr p = clip.parent ? SharedOf(*clip.parent) : nullptr;
+    StatePtr p = clip.Parent() ? SharedOf(*clip.Parent()) : nullptr;
     if (!p || depth < 0 || depth > kMaxDepth || depth == clip.depth) {
         return;
     }

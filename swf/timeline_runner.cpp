@@ -106,7 +106,7 @@ void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object
     }
     sprite.name = object.name;
     placing_ = nullptr;
-    sprite.parent = parent.get();
+    sprite.parentRef = parent;
     sprite.depth = object.depth;
     sprite.timeline = timeline;
     sprite.nesting = nesting + 1;
@@ -121,11 +121,12 @@ void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object
             QueueClipEvent(object.sprite, avm1::kEventConstruct, nullptr, &urgent_);
         }
     }
-    if (!timeline->frames.empty()) {
-        ApplyFrame(object.sprite, *timeline, 0, live, nesting + 1);
-    }
+    // A parent's load comes before its children's.
     if (live) {
         QueueClipEvent(object.sprite, avm1::kEventLoad, "onLoad");
+    }
+    if (!timeline->frames.empty()) {
+        ApplyFrame(object.sprite, *timeline, 0, live, nesting + 1);
     }
 }
 

@@ -142,7 +142,7 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
         preload(Value(vm.ClipObject(*vm.Host().Root())));
     }
     if (f & 0x80) {
-        preload(target->parent ? Value(vm.ClipObject(*target->parent)) : Value());
+        preload(target->Parent() ? Value(vm.ClipObject(*target->Parent())) : Value());
     }
     if (f & 0x100) {
         preload(Value(vm.global));
@@ -1050,7 +1050,7 @@ Value PathStep(Interpreter& vm, const Value& base, const std::string& part) {
     const bool cs = vm.Version() >= 7;
     if (part == ".." || SameName(part, "_parent", cs)) {
         SpriteState* c = vm.ClipOf(base);
-        return c && c->parent ? Value(vm.ClipObject(*c->parent)) : Value();
+        return c && c->Parent() ? Value(vm.ClipObject(*c->Parent())) : Value();
     }
     if (SameName(part, "this", cs)) {
         return base;
@@ -1167,7 +1167,7 @@ Value Activation::GetVariable(const std::string& name) {
     }
     if (SameName(name, "_parent", cs)) {
         SpriteState* t = Target();
-        return t && t->parent ? Value(vm_.ClipObject(*t->parent)) : Value();
+        return t && t->Parent() ? Value(vm_.ClipObject(*t->Parent())) : Value();
     }
     return Value();
 }

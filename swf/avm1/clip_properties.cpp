@@ -134,7 +134,7 @@ SpriteState* Interpreter::FindClip(SpriteState* from, const std::string& path) {
             path.substr(i, next == std::string::npos ? std::string::npos : next - i);
         if (part.empty()) {
         } else if (part == ".." || SameName(part, "_parent", cs)) {
-            clip = clip->parent;
+            clip = clip->Parent();
         } else if (SameName(part, "_root", cs) || SameName(part, "_level0", cs)) {
             clip = host_.Root();
         } else if (SameName(part, "this", cs)) {
@@ -154,8 +154,8 @@ SpriteState* Interpreter::FindClip(SpriteState* from, const std::string& path) {
 
 std::string Interpreter::TargetPath(SpriteState& clip) {
     std::string path;
-    for (SpriteState* c = &clip; c; c = c->parent) {
-        if (!c->parent) {
+    for (SpriteState* c = &clip; c; c = c->Parent()) {
+        if (!c->Parent()) {
             path = "_level0" + path;
             break;
         }
@@ -167,7 +167,7 @@ std::string Interpreter::TargetPath(SpriteState& clip) {
 
 std::string Interpreter::SlashTargetPath(SpriteState& clip) {
     std::string path;
-    for (SpriteState* c = &clip; c && c->parent; c = c->parent) {
+    for (SpriteState* c = &clip; c && c->Parent(); c = c->Parent()) {
         DisplayObject* place = host_.PlaceOf(*c);
         path = "/" + (place ? place->name : c->name) + path;
     }

@@ -444,7 +444,7 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
                     return Value(ClipObject(*host_.Root()));
                 }
                 if (SameName(name, "_parent", version_ >= 7)) {
-                    return clip->parent ? Value(ClipObject(*clip->parent)) : Value();
+                    return clip->Parent() ? Value(ClipObject(*clip->Parent())) : Value();
                 }
                 if (SameName(name, "_global", version_ >= 7) && version_ >= 6) {
                     return Value(global);

@@ -82,7 +82,7 @@ Value PrevFrame(Interpreter& vm, Object* self, Args&) {
 
 Value GetDepth(Interpreter& vm, Object* self, Args&) {
     SpriteState* c = Self(vm, self);
-    if (!c || !c->parent) {
+    if (!c || !c->Parent()) {
         return c ? Value(-16384) : Value();
     }
     return Value(static_cast<double>(c->depth) - 16384);
@@ -163,7 +163,7 @@ Value DuplicateMovieClip(Interpreter& vm, Object* self, Args& args) {
 
 Value RemoveMovieClip(Interpreter& vm, Object* self, Args&) {
     SpriteState* c = Self(vm, self);
-    if (c && c->parent && c->depth >= 16384) {
+    if (c && c->Parent() && c->depth >= 16384) {
         vm.Host().Remove(*c);
     }
     return Value();
@@ -171,12 +171,12 @@ Value RemoveMovieClip(Interpreter& vm, Object* self, Args&) {
 
 Value SwapDepths(Interpreter& vm, Object* self, Args& args) {
     SpriteState* c = Self(vm, self);
-    if (!c || !c->parent || args.empty()) {
+    if (!c || !c->Parent() || args.empty()) {
         return Value();
     }
     int depth = 0;
     if (SpriteState* other = vm.ClipOf(args[0])) {
-        if (other->parent != c->parent) {
+        if (other->Parent() != c->Parent()) {
             return Value();
         }
         depth = other->depth;
@@ -228,7 +228,7 @@ Value Nothing(Interpreter&, Object*, Args&) {
 // Matrix from a clip's own space to the stage.
 Matrix ToStage(Interpreter& vm, SpriteState* c) {
     Matrix m;
-    for (SpriteState* s = c; s && s->parent; s = s->parent) {
+    for (SpriteState* s = c; s && s->Parent(); s = s->Parent()) {
         if (DisplayObject* place = vm.Host().PlaceOf(*s)) {
             m = Multiply(place->matrix, m);
         }
