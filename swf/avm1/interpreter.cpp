@@ -387,6 +387,14 @@ Value Interpreter::GetFromChain(Object* self, Object* start, const std::string& 
             return p->value;
         }
     }
+    // Nothing by that name: an object may answer through __resolve.
+    if (start == self && self && !SameName(name, "__resolve", version_ >= 7)) {
+        const Value resolve = GetFromChain(self, self, "__resolve");
+        if (resolve.AsObject() && resolve.AsObject()->IsFunction()) {
+            Args args{Value(name)};
+            return Call(resolve, self, args);
+        }
+    }
     return Value();
 }
 
