@@ -19,20 +19,7 @@ namespace {
 
 using marlin::swf::writer::ScriptBuilder;
 using R = ScriptBuilder::Register;
-
-constexpr std::uint8_t kAdd2 = 0x47;
-constexpr std::uint8_t kMultiply = 0x0C;
-constexpr std::uint8_t kLess2 = 0x48;
-constexpr std::uint8_t kNot = 0x12;
-constexpr std::uint8_t kIncrement = 0x50;
-constexpr std::uint8_t kGetMember = 0x4E;
-constexpr std::uint8_t kSetMember = 0x4F;
-constexpr std::uint8_t kCallFunction = 0x3D;
-constexpr std::uint8_t kReturn = 0x3E;
-constexpr std::uint8_t kPop = 0x17;
-constexpr std::uint8_t kInitObject = 0x43;
-constexpr std::uint8_t kSetVariable = 0x1D;
-constexpr std::uint8_t kSubString = 0x15;
+using namespace marlin::swf::writer::op;
 
 double ThreadSeconds() {
     timespec ts{};
@@ -90,7 +77,7 @@ int main(int argc, char** argv) {
     Measure("string_building", Loop(n, [](ScriptBuilder& b) {
                 // s = (s + "ab").substring-ish: keep it short so copies stay cheap
                 b.Push({"s"}).GetVariable("s").Push({"ab"}).Op(kAdd2);
-                b.Push({1.0, 8.0}).Op(kSubString).Op(kSetVariable);
+                b.Push({1.0, 8.0}).Op(kStringExtract).Op(kSetVariable);
             }));
     Measure("property_access", Loop(n, [](ScriptBuilder& b) {
                 // o.p = o.p + 1

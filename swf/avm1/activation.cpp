@@ -679,6 +679,15 @@ Activation::Flow Activation::CallFrame() {
 
 // --- Arithmetic and comparison ------------------------------------------------
 
+void Activation::PushTruth(bool v) {
+    // Version 4 movies have no booleans: comparisons give 1 or 0.
+    if (version < 5) {
+        Push(Value(v ? 1.0 : 0.0));
+    } else {
+        Push(Value(v));
+    }
+}
+
 Activation::Flow Activation::Arithmetic(std::uint8_t code) {
     const double b = vm_.ToNumber(Pop());
     const double a = vm_.ToNumber(Pop());
@@ -738,19 +747,12 @@ Activation::Flow Activation::Add2() {
 Activation::Flow Activation::Compare(std::uint8_t code) {
     const Value b = Pop();
     const Value a = Pop();
-    auto result = [&](bool v) {
-        if (version < 5) {
-            Push(Value(v ? 1.0 : 0.0));
-        } else {
-            Push(Value(v));
-        }
-    };
     switch (code) {
         case 0x0E:
-            result(vm_.ToNumber(a) == vm_.ToNumber(b));
+            PushTruth(vm_.ToNumber(a) == vm_.ToNumber(b));
             break;
         case 0x0F:
-            result(vm_.ToNumber(a) < vm_.ToNumber(b));
+            PushTruth(vm_.ToNumber(a) < vm_.ToNumber(b));
             break;
         case 0x48:
             Push(vm_.LessThan(a, b));
@@ -769,38 +771,24 @@ Activation::Flow Activation::Compare(std::uint8_t code) {
 }
 
 Activation::Flow Activation::Logic(std::uint8_t code) {
-    auto result = [&](bool v) {
-        if (version < 5) {
-            Push(Value(v ? 1.0 : 0.0));
-        } else {
-            Push(Value(v));
-        }
-    };
     if (code == 0x12) {
-        result(!vm_.ToBoolean(Pop()));
+        PushTruth(!vm_.ToBoolean(Pop()));
         return Flow::Next;
     }
     const bool b = vm_.ToBoolean(Pop());
     const bool a = vm_.ToBoolean(Pop());
-    result(code == 0x10 ? (a && b) : (a || b));
+    PushTruth(code == 0x10 ? (a && b) : (a || b));
     return Flow::Next;
 }
 
 Activation::Flow Activation::StringOp(std::uint8_t code) {
-    auto result = [&](bool v) {
-        if (version < 5) {
-            Push(Value(v ? 1.0 : 0.0));
-        } else {
-            Push(Value(v));
-        }
-    };
     switch (code) {
         case 0x13:
         case 0x29:
         case 0x68: {
             const std::string b = vm_.ToString(Pop());
             const std::string a = vm_.ToString(Pop());
-            result(code == 0x13 ? a == b : code == 0x29 ? a < b : a > b);
+            PushTruth(code == 0x13 ? a == b : code == 0x29 ? a < b : a > b);
             break;
         }
         case 0x14: {

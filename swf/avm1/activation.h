@@ -44,6 +44,7 @@ class Activation {
 
     Value Pop();
     void Push(Value v);
+    void PushTruth(bool v);
     SpriteState* Target();
     Object* TargetObject();
 

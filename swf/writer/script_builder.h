@@ -12,6 +12,30 @@
 
 namespace marlin::swf::writer {
 
+// Codes of the actions without payload that test movies use.
+namespace op {
+constexpr std::uint8_t kMultiply = 0x0C;
+constexpr std::uint8_t kStop = 0x07;
+constexpr std::uint8_t kNot = 0x12;
+constexpr std::uint8_t kStringExtract = 0x15;
+constexpr std::uint8_t kPop = 0x17;
+constexpr std::uint8_t kSetVariable = 0x1D;
+constexpr std::uint8_t kTrace = 0x26;
+constexpr std::uint8_t kThrow = 0x2A;
+constexpr std::uint8_t kCallFunction = 0x3D;
+constexpr std::uint8_t kReturn = 0x3E;
+constexpr std::uint8_t kInitArray = 0x42;
+constexpr std::uint8_t kInitObject = 0x43;
+constexpr std::uint8_t kTypeOf = 0x44;
+constexpr std::uint8_t kAdd2 = 0x47;
+constexpr std::uint8_t kLess2 = 0x48;
+constexpr std::uint8_t kEquals2 = 0x49;
+constexpr std::uint8_t kGetMember = 0x4E;
+constexpr std::uint8_t kSetMember = 0x4F;
+constexpr std::uint8_t kIncrement = 0x50;
+constexpr std::uint8_t kCallMethod = 0x52;
+}  // namespace op
+
 class ScriptBuilder {
   public:
     struct Register {

@@ -21,23 +21,7 @@ namespace {
 using writer::MovieWriter;
 using writer::ScriptBuilder;
 using R = ScriptBuilder::Register;
-
-constexpr std::uint8_t kAdd2 = 0x47;
-constexpr std::uint8_t kLess2 = 0x48;
-constexpr std::uint8_t kEquals2 = 0x49;
-constexpr std::uint8_t kNot = 0x12;
-constexpr std::uint8_t kTrace = 0x26;
-constexpr std::uint8_t kGetMember = 0x4E;
-constexpr std::uint8_t kSetMember = 0x4F;
-constexpr std::uint8_t kCallFunction = 0x3D;
-constexpr std::uint8_t kCallMethod = 0x52;
-constexpr std::uint8_t kInitArray = 0x42;
-constexpr std::uint8_t kInitObject = 0x43;
-constexpr std::uint8_t kReturn = 0x3E;
-constexpr std::uint8_t kThrow = 0x2A;
-constexpr std::uint8_t kIncrement = 0x50;
-constexpr std::uint8_t kTypeOf = 0x44;
-constexpr std::uint8_t kPop = 0x17;
+using namespace writer::op;
 
 std::shared_ptr<const Movie> Parse(const MovieWriter& w) {
     const auto bytes = w.Finish();
@@ -126,8 +110,8 @@ ScriptBuilder Sum1To10() {
     ScriptBuilder s;
     s.SetVariable("i", 1.0).SetVariable("s", 0.0);
     s.Label("top").Push({10.0}).GetVariable("i").Op(kLess2).If("done");
-    s.Push({"s"}).GetVariable("s").GetVariable("i").Op(kAdd2).Op(0x1D);
-    s.Push({"i"}).GetVariable("i").Op(kIncrement).Op(0x1D).Jump("top");
+    s.Push({"s"}).GetVariable("s").GetVariable("i").Op(kAdd2).Op(kSetVariable);
+    s.Push({"i"}).GetVariable("i").Op(kIncrement).Op(kSetVariable).Jump("top");
     s.Label("done").GetVariable("s").Op(kTrace);
     return s;
 }
@@ -145,12 +129,12 @@ ScriptBuilder FunctionWithRegisters() {
 ScriptBuilder ObjectsAndArrays() {
     ScriptBuilder s;
     // o = {a: 1}; o.b = "two"; trace(o.a + o.b)
-    s.Push({"o", "a", 1.0, 1.0}).Op(kInitObject).Op(0x1D);
+    s.Push({"o", "a", 1.0, 1.0}).Op(kInitObject).Op(kSetVariable);
     s.GetVariable("o").Push({"b", "two"}).Op(kSetMember);
     s.GetVariable("o").Push({"a"}).Op(kGetMember).GetVariable("o").Push({"b"}).Op(kGetMember);
     s.Op(kAdd2).Op(kTrace);
     // a = [3, 2, 1]; a.push(0); trace(a.join("-") + " " + a.length)
-    s.Push({"a", 1.0, 2.0, 3.0, 3.0}).Op(kInitArray).Op(0x1D);
+    s.Push({"a", 1.0, 2.0, 3.0, 3.0}).Op(kInitArray).Op(kSetVariable);
     s.Push({0.0, 1.0}).GetVariable("a").Push({"push"}).Op(kCallMethod).Op(kPop);
     s.Push({"-", 1.0}).GetVariable("a").Push({"join"}).Op(kCallMethod).Push({" "}).Op(kAdd2);
     s.GetVariable("a").Push({"length"}).Op(kGetMember).Op(kAdd2).Op(kTrace);
@@ -241,7 +225,7 @@ TEST(SwfScript, RunawayScriptsAreAbandonedAndTheMovieGoesOn) {
     const ScriptRun run =
         RunScripts(7,
                    {ScriptBuilder().Trace("one"), endless, ScriptBuilder().Trace("three"), recurse,
-                    ScriptBuilder().Trace("five").Op(0x07)},
+                    ScriptBuilder().Trace("five").Op(kStop)},
                    5, limits);
     EXPECT_EQ(run.lines, (std::vector<std::string>{"one", "three"}));
     EXPECT_EQ(run.problems,
@@ -253,7 +237,13 @@ TEST(SwfScript, GrowthLimitsEndTheScript) {
     // s = "x"; loop: s = s + s  -> strings double until the limit.
     ScriptBuilder s;
     s.SetVariable("s", std::string("x"));
-    s.Label("top").Push({"s"}).GetVariable("s").GetVariable("s").Op(kAdd2).Op(0x1D).Jump("top");
+    s.Label("top")
+        .Push({"s"})
+        .GetVariable("s")
+        .GetVariable("s")
+        .Op(kAdd2)
+        .Op(kSetVariable)
+        .Jump("top");
     avm1::Limits limits;
     limits.maxStringLength = 1 << 16;
     const ScriptRun run = RunScripts(7, {s, ScriptBuilder().Trace("next")}, 1, limits);
@@ -264,13 +254,13 @@ TEST(SwfScript, GrowthLimitsEndTheScript) {
 TEST(SwfScript, EnterFrameHandlersAndQuit) {
     // _root.onEnterFrame = function () { n++; trace(n); if (n == 3) quit }
     ScriptBuilder body;
-    body.Push({"n"}).GetVariable("n").Op(kIncrement).Op(0x1D).GetVariable("n").Op(kTrace);
+    body.Push({"n"}).GetVariable("n").Op(kIncrement).Op(kSetVariable).GetVariable("n").Op(kTrace);
     body.GetVariable("n").Push({3.0}).Op(kEquals2).Op(kNot).If("end");
     body.GetUrl("FSCommand:quit", "").Label("end");
     ScriptBuilder s;
     s.SetVariable("n", 0.0);
     s.GetVariable("_root").Push({"onEnterFrame"});
-    s.Function("", {}, 1, body).Op(kSetMember).Op(0x07);
+    s.Function("", {}, 1, body).Op(kSetMember).Op(kStop);
     MovieWriter w(100, 100, 12, 7);
     w.Actions(s.ToActionList());
     w.ShowFrame();
