@@ -1402,6 +1402,20 @@ Activation::Flow Activation::CallFunction() {
     return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
 }
 
+namespace {
+
+// The object on `start`'s prototype chain that holds `name` itself.
+Object* Holder(Object* start, const std::string& name) {
+    int guard = 0;
+    Object* holder = start;
+    while (holder && !holder->FindOwn(name) && guard++ < 256) {
+        holder = holder->proto;
+    }
+    return holder;
+}
+
+}  // namespace
+
 Activation::Flow Activation::CallMethod() {
     const Value nameValue = Pop();
     const Value target = Pop();
@@ -1421,13 +1435,8 @@ Activation::Flow Activation::CallMethod() {
     }
     if (obj && obj->kind == ObjectKind::Super) {
         Object* h = obj->slots.empty() ? nullptr : obj->slots[0].AsObject();
-        Object* holder = h ? h->proto : nullptr;
-        int guard = 0;
-        while (holder && !holder->FindOwn(name) && guard++ < 256) {
-            holder = holder->proto;
-        }
         const Value fn = vm_.Get(obj, name);
-        Push(vm_.Call(fn, obj->superThis, args, holder));
+        Push(vm_.Call(fn, obj->superThis, args, Holder(h ? h->proto : nullptr, name)));
         return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
     }
     Object* self = vm_.ToObject(target);
@@ -1436,11 +1445,7 @@ Activation::Flow Activation::CallMethod() {
         return Flow::Next;
     }
     // Where the method is found is where `super` starts inside it.
-    Object* holder = self;
-    int guard = 0;
-    while (holder && !holder->FindOwn(name) && guard++ < 256) {
-        holder = holder->proto;
-    }
+    Object* holder = Holder(self, name);
     const Value fn = vm_.GetMember(target, name);
     Push(vm_.Call(fn, self, args, holder ? holder : self->proto));
     return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
