@@ -103,7 +103,10 @@ PlaceObject ReadPlaceObject2(ByteReader& in) {
         p.characterId = in.U16();
     }
     ReadPlaceFields(in, flags, p);
-    // Clip actions (flag 0x80) belong to scripts this player does not run.
+    if ((flags & 0x80) != 0) {
+        p.clipActionBytes.assign(in.Here(), in.Here() + in.Remaining());
+        in.Skip(in.Remaining());
+    }
     return p;
 }
 
@@ -151,6 +154,10 @@ PlaceObject ReadPlaceObject3(ByteReader& in) {
     if (hasVisible && in.Remaining() >= 5) {
         in.U8();         // visible
         in.RgbaColor();  // opaque background
+    }
+    if ((flags & 0x80) != 0) {
+        p.clipActionBytes.assign(in.Here(), in.Here() + in.Remaining());
+        in.Skip(in.Remaining());
     }
     return p;
 }

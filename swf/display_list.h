@@ -11,6 +11,10 @@
 
 namespace marlin::swf {
 
+namespace avm1 {
+class Object;
+}
+
 struct SpriteState;
 
 // The text an edit text shows now: its initial text at first, later
@@ -35,14 +39,32 @@ struct DisplayObject {
     // Frame of the parent's timeline that placed it: an object that a jump
     // back would place again the same way keeps its running state.
     int placedFrame = -1;
+    bool visible = true;  // scripts may hide an object (_visible)
 };
 
 using DisplayList = std::map<std::uint16_t, DisplayObject>;  // by depth, ascending
+
+struct Timeline;
+struct PlaceObject;
 
 struct SpriteState {
     int currentFrame = 0;  // 0-based
     bool playing = true;
     DisplayList displayList;
+    // What scripts need to find a clip: its parent (nullptr for the root),
+    // depth there, timeline and the script object that stands for it (made
+    // on first use, owned by the interpreter's heap).
+    // The parent, while it lives (a removed clip may outlive it).
+    std::weak_ptr<SpriteState> parentRef;
+    SpriteState* Parent() const { return parentRef.lock().get(); }
+    std::uint16_t depth = 0;
+    const Timeline* timeline = nullptr;
+    int nesting = 0;
+    avm1::Object* scriptObject = nullptr;
+    const PlaceObject* placedBy = nullptr;  // its clip actions, when any
+    bool removed = false;
+    std::string name;     // as placed or last set, kept after removal
+    bool loaded = false;  // its load event has been sent
 };
 
 }  // namespace marlin::swf

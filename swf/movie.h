@@ -42,6 +42,9 @@ struct PlaceObject {
     bool hasFilters = false;
     std::vector<std::uint8_t> filterBytes;  // kept raw until filters are drawn
     bool cacheAsBitmap = false;
+    // PlaceObject2/3 clip actions (the part after the flags word), kept raw
+    // for the script interpreter to decode.
+    std::vector<std::uint8_t> clipActionBytes;
 };
 
 struct RemoveObject {
@@ -59,10 +62,18 @@ struct SetBackgroundColor {
 
 using ControlTag = std::variant<PlaceObject, RemoveObject, DoAction, SetBackgroundColor>;
 
+// DoInitAction: runs once, before the frame's other actions, the first time
+// the frame that holds it is reached.
+struct InitAction {
+    std::uint16_t spriteId = 0;
+    std::vector<std::uint8_t> actions;
+};
+
 struct Frame {
     std::vector<ControlTag> tags;    // in file order, up to its ShowFrame
     std::string label;               // FrameLabel, empty when none
     std::vector<StartSound> sounds;  // StartSound/StartSound2, in file order
+    std::vector<InitAction> initActions;
 };
 
 struct Timeline {
@@ -102,6 +113,8 @@ struct Movie {
     Timeline timeline;
     std::vector<ParseIssue> issues;
     std::vector<int> tagCodes;  // every tag code met, sprites' inner tags included, in file order
+    // ExportAssets: names scripts use to attach library symbols.
+    std::map<std::string, std::uint16_t> exports;
 
     std::map<std::uint16_t, std::shared_ptr<const SoundDefinition>> sounds;
     std::map<std::uint16_t, ButtonSounds> buttonSounds;  // by button id

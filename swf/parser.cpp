@@ -347,6 +347,28 @@ class TagStreamParser {
                     AmendFont(code, body);
                 }
                 return false;
+            case kTagDoInitAction: {
+                InitAction init;
+                init.spriteId = body.U16();
+                if (body.Overrun() || !budget_.Spend(sizeof(InitAction) + body.Remaining())) {
+                    return false;
+                }
+                init.actions.assign(body.Here(), body.Here() + body.Remaining());
+                frame.initActions.push_back(std::move(init));
+                return true;
+            }
+            case kTagExportAssets: {
+                const std::uint16_t count = body.U16();
+                for (int i = 0; i < count && !body.Overrun(); ++i) {
+                    const std::uint16_t id = body.U16();
+                    std::string name = body.String();
+                    if (body.Overrun() || !budget_.Spend(name.size() + kMapNodeBytes)) {
+                        break;
+                    }
+                    movie_.exports.emplace(std::move(name), id);
+                }
+                return false;
+            }
             default:
                 // Tags this player does not use, known or not, are skipped
                 // whole: the bounded reader already stands past them.

@@ -45,6 +45,8 @@ enum TagCode : int {
     kTagDefineBitsLossless = 20,
     kTagDefineBitsJpeg2 = 21,
     kTagDefineButtonCxform = 23,
+    kTagExportAssets = 56,
+    kTagDoInitAction = 59,
     kTagDefineShape2 = 22,
     kTagPlaceObject2 = 26,
     kTagRemoveObject2 = 28,

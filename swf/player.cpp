@@ -31,6 +31,7 @@ struct Player::Impl {
     bool liveSound = false;
     int soundVolume = 100;
     double pendingMs = 0;
+    std::function<void(const std::string&)> traceSink;
     CairoRenderer renderer;
     cairo_surface_t* surface = nullptr;
 
@@ -67,7 +68,7 @@ struct Player::Impl {
             return outcome.result;
         }
         movie = std::move(outcome.movie);
-        runner = std::make_unique<TimelineRunner>(movie);
+        runner = std::make_unique<TimelineRunner>(movie, traceSink);
         sound = std::make_unique<PlayerSound>(movie);
         sound->SetOffline(offlineSound);
         sound->Mixer().SetVolume(soundVolume);
@@ -275,6 +276,21 @@ void Player::TakeSound(std::vector<std::int16_t>& out) {
     if (impl_->sound) {
         impl_->sound->Take(out);
     }
+}
+
+void Player::SetTraceSink(std::function<void(const std::string&)> sink) {
+    impl_->traceSink = sink;
+    if (impl_->runner) {
+        impl_->runner->SetTraceSink(std::move(sink));
+    }
+}
+
+bool Player::QuitRequested() const {
+    return impl_->runner && impl_->runner->QuitRequested();
+}
+
+std::vector<std::string> Player::ScriptProblems() const {
+    return impl_->runner ? impl_->runner->ScriptProblems() : std::vector<std::string>{};
 }
 
 }  // namespace marlin::swf

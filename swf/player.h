@@ -3,6 +3,7 @@
 // stop, advance by elapsed time or frame by frame, and draw the current
 // picture into a caller's buffer laid out as a bottom-up DIB.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,14 @@ class Player {
     // The movie's sound volume, 0..100 (100 by default), for all that is
     // mixed after the call.
     void SetSoundVolume(int percent);
+    // What the movie's trace actions print, one call per line; set before
+    // Load to see the first frame's output too.
+    void SetTraceSink(std::function<void(const std::string&)> sink);
+    // The movie asked to quit (fscommand "quit").
+    bool QuitRequested() const;
+    // Script limits the movie hit (a frame's scripts ran too long, calls
+    // nested too deep, data grew too large); playback went on after each.
+    std::vector<std::string> ScriptProblems() const;
 
   private:
     struct Impl;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "swf/frame_actions.h"
+#include "swf/avm1/clip_events.h"
+#include "swf/avm1/interpreter.h"
 
 namespace marlin::swf {
 
@@ -17,7 +18,10 @@ constexpr long long kMaxInstancesPerTick = 20000;
 constexpr long long kMaxLiveUnits = 200000;
 // Control tags applied in one tick, replays of jumps included.
 constexpr long long kMaxTagsPerTick = 2000000;
-constexpr int kMaxActionListsPerTick = 10000;
+constexpr int kMaxActionListsPerTick = 100000;
+// Depths from here up belong to clips that scripts made; a timeline never
+// places there, so rebuilding a timeline keeps them.
+constexpr std::uint16_t kScriptDepthBase = 16384;
 
 // A button has no frames of its own; its characters still play.
 const Timeline kButtonTimeline;
@@ -55,10 +59,15 @@ void CopyPlacedFields(const PlaceObject& p, DisplayObject& o) {
 
 }  // namespace
 
-TimelineRunner::TimelineRunner(std::shared_ptr<const Movie> movie)
+TimelineRunner::TimelineRunner(std::shared_ptr<const Movie> movie,
+                               std::function<void(const std::string&)> trace,
+                               const avm1::Limits& limits)
     : movie_(std::move(movie)),
       root_(std::make_shared<SpriteState>()),
       liveUnits_(std::make_shared<long long>(0)) {
+    root_->timeline = &movie_->timeline;
+    scripts_ = std::make_unique<avm1::Interpreter>(movie_->version, *this, limits);
+    scripts_->traceSink = std::move(trace);
     if (!movie_->timeline.frames.empty()) {
         ApplyFrame(root_, movie_->timeline, 0, true, 0);
     }
@@ -66,13 +75,16 @@ TimelineRunner::TimelineRunner(std::shared_ptr<const Movie> movie)
     placedThisTick_.clear();
 }
 
+TimelineRunner::~TimelineRunner() = default;
+
 const Timeline* TimelineRunner::SpriteTimeline(std::uint16_t characterId) const {
     const Character* c = movie_->Find(characterId);
     const auto* sprite = c ? std::get_if<SpriteDefinition>(c) : nullptr;
     return sprite ? &sprite->timeline : nullptr;
 }
 
-void TimelineRunner::StartCharacter(DisplayObject& object, bool live, int nesting) {
+void TimelineRunner::StartCharacter(const StatePtr& parent, DisplayObject& object, bool live,
+                                    int nesting) {
     object.sprite.reset();
     object.editText.reset();
     const Character* character = movie_->Find(object.characterId);
@@ -82,7 +94,34 @@ void TimelineRunner::StartCharacter(DisplayObject& object, bool live, int nestin
         return;
     }
     const auto* button = character ? std::get_if<ButtonDefinition>(character) : nullptr;
-    const Timeline* timeline = button ? &kButtonTimeline : SpriteTimeline(object.characterId);
+    StartInstance(parent, object, button ? &kButtonTimeline : SpriteTimeline(object.characterId),
+                  live, nesting);
+    if (button == nullptr || !object.sprite) {
+        return;
+    }
+    // A button shows the characters of its up state, each placed as its
+    // record says; sprites among them play on their own.
+    const StatePtr holder = object.sprite;
+    for (const ButtonRecord& r : button->records) {
+        DisplayList& list = holder->displayList;
+        if (!r.up || list.contains(r.depth) || *liveUnits_ >= kMaxLiveUnits) {
+            continue;
+        }
+        ++*liveUnits_;
+        DisplayObject child;
+        child.depth = r.depth;
+        child.characterId = r.characterId;
+        child.matrix = r.matrix;
+        child.colorTransform = r.colorTransform;
+        child.blendMode = r.blendMode;
+        child.filters = r.filters;
+        DisplayObject& placed = list[r.depth] = std::move(child);
+        StartCharacter(holder, placed, live, nesting + 1);
+    }
+}
+
+void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object,
+                                   const Timeline* timeline, bool live, int nesting) {
     if (!timeline || nesting >= kMaxNesting || *liveUnits_ >= kMaxLiveUnits ||
         ++instancesThisTick_ > kMaxInstancesPerTick) {
         return;
@@ -96,26 +135,32 @@ void TimelineRunner::StartCharacter(DisplayObject& object, bool live, int nestin
             delete state;
         });
     placedThisTick_.insert(object.sprite.get());
-    if (button != nullptr) {
-        // A button shows the characters of its up state, each placed as
-        // its record says; sprites among them play on their own.
-        for (const ButtonRecord& r : button->records) {
-            DisplayList& list = object.sprite->displayList;
-            if (!r.up || list.contains(r.depth) || *liveUnits_ >= kMaxLiveUnits) {
-                continue;
-            }
-            ++*liveUnits_;
-            DisplayObject child;
-            child.depth = r.depth;
-            child.characterId = r.characterId;
-            child.matrix = r.matrix;
-            child.colorTransform = r.colorTransform;
-            child.blendMode = r.blendMode;
-            child.filters = r.filters;
-            StartCharacter(child, live, nesting + 1);
-            list[r.depth] = std::move(child);
+    SpriteState& sprite = *object.sprite;
+    sprite.placedBy = placing_;
+    if (object.name.empty()) {
+        // Unnamed instances get a name scripts can use.
+        object.name = "instance" + std::to_string(++instanceNames_);
+    }
+    sprite.name = object.name;
+    placing_ = nullptr;
+    sprite.parentRef = parent;
+    sprite.depth = object.depth;
+    sprite.timeline = timeline;
+    sprite.nesting = nesting + 1;
+    if (live) {
+        // Construct runs inside the call of a script that makes a clip;
+        // for clips the timeline places, it waits with initialize for the
+        // scripts to start, ahead of the frame's own.
+        QueueClipEvent(object.sprite, avm1::kEventInitialize, nullptr, &urgent_);
+        if (!scripts_->running.empty()) {
+            RunClipEventNow(object.sprite, avm1::kEventConstruct);
+        } else {
+            QueueClipEvent(object.sprite, avm1::kEventConstruct, nullptr, &urgent_);
         }
-        return;
+    }
+    // A parent's load comes before its children's.
+    if (live) {
+        QueueClipEvent(object.sprite, avm1::kEventLoad, "onLoad");
     }
     if (!timeline->frames.empty()) {
         ApplyFrame(object.sprite, *timeline, 0, live, nesting + 1);
@@ -130,7 +175,10 @@ void TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int
     if (!modifies) {
         // A new object needs a free depth; a place without the move flag on
         // an occupied depth leaves what stands there alone.
-        if (!p.hasCharacter || it != list.end() || *liveUnits_ >= kMaxLiveUnits) {
+        // A move of an empty depth places nothing, even with a character
+        // (as the player does for version 5 movies and later).
+        if (!p.hasCharacter || it != list.end() || *liveUnits_ >= kMaxLiveUnits ||
+            (p.move && movie_->version >= 5)) {
             return;
         }
         ++*liveUnits_;
@@ -139,15 +187,18 @@ void TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int
         object.characterId = p.characterId;
         object.placedFrame = frame;
         CopyPlacedFields(p, object);
-        StartCharacter(object, live, nesting);
-        list[p.depth] = std::move(object);
+        auto& placed = list[p.depth] = std::move(object);
+        placing_ = p.clipActionBytes.empty() ? nullptr : &p;
+        StartCharacter(state, placed, live, nesting);
+        placing_ = nullptr;
         return;
     }
     DisplayObject& object = it->second;
     if (p.hasCharacter && p.characterId != object.characterId) {
         // Replace: the new character keeps the old one's place and looks.
         object.characterId = p.characterId;
-        StartCharacter(object, live, nesting);
+        Unloaded(object);
+        StartCharacter(state, object, live, nesting);
     }
     CopyPlacedFields(p, object);
 }
@@ -157,23 +208,28 @@ void TimelineRunner::ApplyFrame(const StatePtr& state, const Timeline& timeline,
     if (live && (timeline.stream.present || !timeline.frames[frame].sounds.empty())) {
         cues_.push_back(FrameCue{state, &timeline, frame});
     }
+    // Init actions run once, before the frame's other actions.
+    for (const InitAction& init : timeline.frames[frame].initActions) {
+        if (initDone_.insert(init.spriteId).second) {
+            due_.push_back(DueActions{root_, init.actions.data(), init.actions.size(), {}});
+        }
+    }
     for (const ControlTag& tag : timeline.frames[frame].tags) {
         if (++tagsThisTick_ > kMaxTagsPerTick) {
             return;
         }
-        std::visit(Overloaded{
-                       [&](const PlaceObject& p) { ApplyPlace(state, p, frame, live, nesting); },
-                       [&](const RemoveObject& r) {
-                           *liveUnits_ -= static_cast<long long>(state->displayList.erase(r.depth));
-                       },
-                       [&](const DoAction& a) {
-                           if (live) {
-                               due_.push_back(DueActions{state, &timeline, &a.actions, nesting});
-                           }
-                       },
-                       [&](const SetBackgroundColor&) {},
-                   },
-                   tag);
+        std::visit(
+            Overloaded{
+                [&](const PlaceObject& p) { ApplyPlace(state, p, frame, live, nesting); },
+                [&](const RemoveObject& r) { RemoveAt(state, r.depth); },
+                [&](const DoAction& a) {
+                    if (live) {
+                        due_.push_back(DueActions{state, a.actions.data(), a.actions.size(), {}});
+                    }
+                },
+                [&](const SetBackgroundColor&) {},
+            },
+            tag);
     }
 }
 
@@ -227,87 +283,94 @@ void TimelineRunner::GotoIn(const StatePtr& state, const Timeline& timeline, int
             old->second.placedFrame == object.placedFrame) {
             if (object.sprite) {
                 placedThisTick_.erase(object.sprite.get());
+                object.sprite->removed = true;  // its queued scripts never run
             }
             object.sprite = old->second.sprite;
+            // Script changes to its place survive the rebuild.
+            object.matrix = old->second.matrix;
+            object.colorTransform = old->second.colorTransform;
+            object.name = old->second.name;
+            object.visible = old->second.visible;
+            old->second.sprite.reset();
+        }
+    }
+    // Objects made by scripts live in depths no timeline uses; they stay.
+    for (auto& [depth, object] : before) {
+        if (depth >= kScriptDepthBase && !state->displayList.contains(depth)) {
+            ++*liveUnits_;
+            state->displayList[depth] = object;
+            object.sprite.reset();
+        } else if (object.sprite) {
+            Unloaded(object);
         }
     }
 }
 
 void TimelineRunner::Advance(const StatePtr& state, const Timeline& timeline, int nesting) {
+    // Children that were on stage before this tick move on first, so their
+    // frame scripts run before their parent's, as the player orders them.
+    // The topmost child goes first.
+    std::vector<StatePtr> children;
+    for (auto it = state->displayList.rbegin(); it != state->displayList.rend(); ++it) {
+        const DisplayObject& object = it->second;
+        if (object.sprite && object.sprite->timeline &&
+            !placedThisTick_.contains(object.sprite.get())) {
+            children.push_back(object.sprite);
+        }
+    }
+    for (const StatePtr& child : children) {
+        if (!child->removed) {
+            Advance(child, *child->timeline, nesting + 1);
+        }
+    }
+    // Each clip's enterFrame comes just before its timeline moves on.
+    QueueEnterFrame(state);
     const int count = static_cast<int>(timeline.frames.size());
     if (state->playing && count > 1) {
         const int next = state->currentFrame + 1 < count ? state->currentFrame + 1 : 0;
         GotoIn(state, timeline, next, nesting);
     }
-    // Children that were on stage before this tick move on too.
-    std::vector<std::pair<StatePtr, const Timeline*>> children;
-    for (const auto& [depth, object] : state->displayList) {
-        if (object.sprite && !placedThisTick_.contains(object.sprite.get())) {
-            if (const Timeline* t = SpriteTimeline(object.characterId)) {
-                children.emplace_back(object.sprite, t);
-            } else {
-                children.emplace_back(object.sprite, &kButtonTimeline);  // a button's characters
-            }
-        }
-    }
-    for (const auto& [child, childTimeline] : children) {
-        Advance(child, *childTimeline, nesting + 1);
-    }
 }
 
 void TimelineRunner::RunDueActions() {
     int lists = 0;
-    while (!due_.empty() && lists++ < kMaxActionListsPerTick) {
-        const DueActions due = due_.front();
-        due_.pop_front();
-        SpriteState& s = *due.target;
-        const int count = static_cast<int>(due.timeline->frames.size());
-        for (const FrameAction& a : DecodeFrameActions(*due.bytes)) {
-            switch (a.kind) {
-                case FrameAction::Kind::Play:
-                    s.playing = true;
-                    break;
-                case FrameAction::Kind::Stop:
-                    s.playing = false;
-                    break;
-                case FrameAction::Kind::NextFrame:
-                    GotoIn(due.target, *due.timeline, std::min(s.currentFrame + 1, count - 1),
-                           due.nesting);
-                    s.playing = false;
-                    break;
-                case FrameAction::Kind::PreviousFrame:
-                    GotoIn(due.target, *due.timeline, std::max(s.currentFrame - 1, 0), due.nesting);
-                    s.playing = false;
-                    break;
-                case FrameAction::Kind::GotoFrame:
-                    GotoIn(due.target, *due.timeline, a.frame, due.nesting);
-                    break;
-                case FrameAction::Kind::GotoLabel: {
-                    const int frame = due.timeline->FindLabel(a.label);
-                    if (frame >= 0) {
-                        GotoIn(due.target, *due.timeline, frame, due.nesting);
-                    }
-                    break;
-                }
-            }
+    while ((!urgent_.empty() || !due_.empty()) && lists++ < kMaxActionListsPerTick) {
+        std::deque<DueActions>& queue = urgent_.empty() ? due_ : urgent_;
+        const DueActions due = queue.front();
+        queue.pop_front();
+        if (due.target->removed && !due.evenIfRemoved) {
+            continue;
+        }
+        if (!due.method.empty()) {
+            scripts_->CallClipMethod(*due.target, due.method);
+        } else {
+            scripts_->RunActions(*due.target, due.bytes, due.size);
         }
     }
     // Whatever a runaway loop left over is dropped, not carried forward.
     due_.clear();
+    urgent_.clear();
 }
 
 void TimelineRunner::Tick() {
     placedThisTick_.clear();
     instancesThisTick_ = 0;
     tagsThisTick_ = 0;
+    ++ticks_;
+    scripts_->BeginFrame();
     Advance(root_, movie_->timeline, 0);
     RunDueActions();
+    const double frameMs = movie_->frameRate > 0 ? 1000.0 / movie_->frameRate : 1000.0;
+    scripts_->RunTimers(static_cast<double>(ticks_) * frameMs);
+    RunDueActions();
+    scripts_->CollectGarbage();
 }
 
 void TimelineRunner::GotoFrame(int frame) {
     placedThisTick_.clear();
     instancesThisTick_ = 0;
     tagsThisTick_ = 0;
+    scripts_->BeginFrame();
     GotoIn(root_, movie_->timeline, frame, 0);
     RunDueActions();
 }

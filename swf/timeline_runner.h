@@ -1,24 +1,34 @@
 #pragma once
 // Runs a movie's timelines: applies each frame's control tags to the display
-// lists, advances every sprite one frame per movie frame and carries out the
-// frame actions. It holds the state of one playback; the movie itself never
-// changes.
+// lists, advances every sprite one frame per movie frame and runs the
+// scripts that came due (frame actions, init actions, clip events) through
+// the movie's script interpreter. It holds the state of one playback; the
+// movie itself never changes.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "swf/avm1/clip_host.h"
+#include "swf/avm1/interpreter.h"
 #include "swf/display_list.h"
 #include "swf/movie.h"
 
 namespace marlin::swf {
 
-class TimelineRunner {
+class TimelineRunner : public avm1::ClipHost {
   public:
-    // Shows the first frame, its actions already run.
-    explicit TimelineRunner(std::shared_ptr<const Movie> movie);
+    // Shows the first frame, its actions already run; `trace` receives
+    // what the movie's trace actions print.
+    explicit TimelineRunner(std::shared_ptr<const Movie> movie,
+                            std::function<void(const std::string&)> trace = {},
+                            const avm1::Limits& limits = {});
+    ~TimelineRunner() override;
 
     const Movie& GetMovie() const { return *movie_; }
     const DisplayList& Stage() const { return root_->displayList; }
@@ -29,7 +39,7 @@ class TimelineRunner {
 
     // One movie frame: the main timeline moves on when it plays (looping
     // after the last frame), every sprite on stage moves on when it plays,
-    // then the actions that came due run.
+    // then the scripts that came due run.
     void Tick();
     // Jumps the main timeline to a frame (clamped to the movie); the
     // target frame's actions run. Jumping back rebuilds the display list
@@ -46,14 +56,41 @@ class TimelineRunner {
     // The cues since the last call: the constructor's, then each Tick's and
     // GotoFrame's, in the order the frames were entered.
     std::vector<FrameCue> TakeFrameCues() { return std::exchange(cues_, {}); }
+    // What the movie's trace actions print, one call per line.
+    void SetTraceSink(std::function<void(const std::string&)> sink);
+    // The movie asked to quit (fscommand "quit").
+    bool QuitRequested() const;
+    // Script limits hit so far (time, recursion, growth), as text.
+    std::vector<std::string> ScriptProblems() const;
+    avm1::Interpreter& Scripts() { return *scripts_; }
+
+    // avm1::ClipHost
+    const Movie& MovieData() const override { return *movie_; }
+    SpriteState* Root() override { return root_.get(); }
+    void Goto(SpriteState& clip, int frame) override;
+    int FrameCount(const SpriteState& clip) const override;
+    int FindLabel(const SpriteState& clip, const std::string& label) const override;
+    DisplayObject* PlaceOf(const SpriteState& clip) override;
+    SpriteState* Attach(SpriteState& parent, const std::string& exportName, const std::string& name,
+                        int depth) override;
+    SpriteState* CreateEmpty(SpriteState& parent, const std::string& name, int depth) override;
+    SpriteState* Duplicate(SpriteState& clip, const std::string& name, int depth) override;
+    void Remove(SpriteState& clip) override;
+    void SwapDepths(SpriteState& clip, int depth) override;
+    double StageWidth() const override;
+    double StageHeight() const override;
+    double FrameRate() const override { return movie_->frameRate; }
 
   private:
     using StatePtr = std::shared_ptr<SpriteState>;
+    // A script that came due: action bytes to run on a clip, or a method of
+    // the clip's object to call (onEnterFrame, onLoad, ...).
     struct DueActions {
         StatePtr target;
-        const Timeline* timeline;
-        const std::vector<std::uint8_t>* bytes;
-        int nesting;  // how deep in sprites the target sits
+        const std::uint8_t* bytes = nullptr;
+        std::size_t size = 0;
+        std::string method;
+        bool evenIfRemoved = false;  // unload handlers run after the removal
     };
 
     void GotoIn(const StatePtr& state, const Timeline& timeline, int frame, int nesting);
@@ -61,19 +98,42 @@ class TimelineRunner {
                     int nesting);
     void ApplyPlace(const StatePtr& state, const PlaceObject& place, int frame, bool live,
                     int nesting);
-    void StartCharacter(DisplayObject& object, bool live, int nesting);
+    void StartCharacter(const StatePtr& parent, DisplayObject& object, bool live, int nesting);
+    void StartInstance(const StatePtr& parent, DisplayObject& object, const Timeline* timeline,
+                       bool live, int nesting);
     void Advance(const StatePtr& state, const Timeline& timeline, int nesting);
     void RunDueActions();
     const Timeline* SpriteTimeline(std::uint16_t characterId) const;
+    StatePtr SharedOf(SpriteState& clip);
+
+    // Clip events (PlaceObject clip actions and the matching methods).
+    // Queues a clip's handlers for an event (on the regular queue unless
+    // another is given); RunClipEventNow runs them at once.
+    void QueueClipEvent(const StatePtr& clip, std::uint32_t event, const char* method,
+                        std::deque<DueActions>* queue = nullptr);
+    void RunClipEventNow(const StatePtr& clip, std::uint32_t event);
+    void QueueEnterFrame(const StatePtr& state);
+    void Unloaded(DisplayObject& object);
+    void RemoveAt(const StatePtr& state, std::uint16_t depth);
 
     std::shared_ptr<const Movie> movie_;
     StatePtr root_;
+    std::unique_ptr<avm1::Interpreter> scripts_;
     std::deque<DueActions> due_;
+    // Initialize and construct events run before any queued frame script.
+    std::deque<DueActions> urgent_;
     // Sprites placed during the current tick show their first frame and do
     // not advance until the next tick.
     std::unordered_set<const SpriteState*> placedThisTick_;
+    // DoInitAction runs once per sprite.
+    std::set<std::uint16_t> initDone_;
+    // The PlaceObject whose clip actions the next instance takes.
+    const PlaceObject* placing_ = nullptr;
     long long instancesThisTick_ = 0;
     long long tagsThisTick_ = 0;
+    long long ticks_ = 0;
+    long long instanceNames_ = 0;
+    DisplayObject rootPlace_;
     // Sprite instances not yet destroyed plus the objects on every list;
     // shared with the instances, which may outlive the runner.
     std::shared_ptr<long long> liveUnits_;

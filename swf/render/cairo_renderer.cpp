@@ -779,6 +779,9 @@ void FrameDrawer::DrawStage(const DisplayList& list, const Matrix& m, std::size_
 
 void FrameDrawer::DrawObject(const DisplayObject& obj, const Matrix& parent,
                              const ColorTransform& parentCx, int nesting) {
+    if (!obj.visible) {
+        return;  // hidden by a script
+    }
     const Matrix m = Multiply(parent, obj.matrix);
     const ColorTransform cx =
         obj.colorTransform.IsIdentity() ? parentCx : Multiply(parentCx, obj.colorTransform);
@@ -907,9 +910,12 @@ void FrameDrawer::DrawContent(const DisplayObject& obj, const Matrix& m, const C
                               int nesting) {
     const Character* ch = movie_.Find(obj.characterId);
     if (ch == nullptr) {
-        // Video streams sit beside the dictionary; the ratio picks the frame.
-        if (const video::VideoPicture* picture =
-                caches_.VideoFrame(movie_, obj.characterId, obj.ratio)) {
+        if (obj.sprite) {
+            // An empty clip a script made shows what it holds.
+            DrawList(obj.sprite->displayList, m, cx, nesting + 1);
+        } else if (const video::VideoPicture* picture =
+                       caches_.VideoFrame(movie_, obj.characterId, obj.ratio)) {
+            // Video streams sit beside the dictionary; the ratio picks the frame.
             PaintVideo(target_, *picture, m, movie_.videos.at(obj.characterId)->smoothing,
                        visible_);
         }

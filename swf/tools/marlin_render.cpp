@@ -1,7 +1,8 @@
 // marlin-render: writes frames of a SWF movie as the player draws them, as
 // PNG files, so anyone can look at the player's pictures and compare them
 // with another player's; with --info it prints the header numbers the file
-// browser shows.
+// browser shows; with --trace it runs the movie's scripts without drawing
+// and prints what they trace.
 #include <cairo.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@ constexpr int kMaxSide = 16384;
 const char kUsage[] =
     "usage: marlin-render MOVIE.swf [--frame N|all]... [--size WxH] [-o OUT.png] [-v]\n"
     "       marlin-render MOVIE.swf --info\n"
+    "       marlin-render MOVIE.swf --trace [--frames N]\n"
     "\n"
     "Writes frames of MOVIE as PNG pictures. Frame N (counted from 1) is the\n"
     "picture after the movie has run its first N frames with their actions;\n"
@@ -32,7 +34,10 @@ const char kUsage[] =
     "OUT.png (default: the movie's name with .png); with several, each file\n"
     "gets the frame number: OUT-0001.png, OUT-0002.png, ...\n"
     "-v lists the problems met while reading the movie.\n"
-    "--info prints width, height, fps and frames from the file header.\n";
+    "--info prints width, height, fps and frames from the file header.\n"
+    "--trace prints what the movie's trace actions print, one line per call,\n"
+    "letting N frames pass after the first (default 10) or until the movie\n"
+    "quits; nothing is drawn.\n";
 
 int Usage(const char* problem) {
     std::fprintf(stderr, "marlin-render: %s\n\n%s", problem, kUsage);
@@ -101,6 +106,31 @@ int PrintInfo(const std::string& path) {
     return 0;
 }
 
+// Runs the movie without drawing; its trace output goes to stdout. After the
+// first frame (shown on load) it lets N more frames pass, as a player left
+// running for N frame times would.
+int PrintTrace(const std::string& path, int frames) {
+    marlin::swf::Player player;
+    player.SetTraceSink([](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    });
+    const marlin::swf::LoadResult loaded = player.Load(path);
+    if (!loaded.ok()) {
+        std::fprintf(stderr, "marlin-render: cannot load %s: %s\n", path.c_str(),
+                     loaded.message.c_str());
+        return 1;
+    }
+    for (int f = 0; f < frames && !player.QuitRequested(); ++f) {
+        player.StepFrame();
+    }
+    for (const std::string& problem : player.ScriptProblems()) {
+        std::fprintf(stderr, "marlin-render: script stopped: %s\n", problem.c_str());
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +139,8 @@ int main(int argc, char** argv) {
     std::set<int> frames;
     bool all = false;
     bool info = false;
+    bool trace = false;
+    int traceFrames = 10;
     bool verbose = false;
     int width = 0;
     int height = 0;
@@ -120,6 +152,12 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--info") {
             info = true;
+        } else if (arg == "--trace") {
+            trace = true;
+        } else if (arg == "--frames" && hasValue) {
+            if (!ParsePositive(argv[++i], traceFrames)) {
+                return Usage("bad frame count");
+            }
         } else if (arg == "-v") {
             verbose = true;
         } else if (arg == "--frame" && hasValue) {
@@ -149,6 +187,9 @@ int main(int argc, char** argv) {
     }
     if (info) {
         return PrintInfo(movie);
+    }
+    if (trace) {
+        return PrintTrace(movie, traceFrames);
     }
 
     marlin::swf::Player player;

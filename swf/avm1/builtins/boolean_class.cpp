@@ -1,0 +1,45 @@
+// Boolean: the wrapper class.
+#include "swf/avm1/builtins/builtins.h"
+
+namespace marlin::swf::avm1 {
+
+namespace {
+
+Value BooleanCall(Interpreter& vm, Object*, Args& args) {
+    return Value(!args.empty() && vm.ToBoolean(args[0]));
+}
+
+Value BooleanConstruct(Interpreter& vm, Object* self, Args& args) {
+    self->kind = ObjectKind::Boolean;
+    self->primitive = Value(!args.empty() && vm.ToBoolean(args[0]));
+    return Value(self);
+}
+
+Value ToStringMethod(Interpreter&, Object* self, Args&) {
+    if (!self || !self->primitive.IsBool()) {
+        return Value("[object Object]");
+    }
+    return Value(self->primitive.AsBool() ? "true" : "false");
+}
+
+Value ValueOf(Interpreter&, Object* self, Args&) {
+    if (!self || !self->primitive.IsBool()) {
+        return Value(self);
+    }
+    return self->primitive;
+}
+
+constexpr MethodEntry kPrototypeMethods[] = {
+    {"toString", ToStringMethod},
+    {"valueOf", ValueOf},
+};
+
+}  // namespace
+
+void InstallBooleanClass(Interpreter& vm) {
+    vm.booleanProto = vm.NewObject(vm.objectProto);
+    DefineClass(vm, "Boolean", vm.booleanProto, BooleanCall, BooleanConstruct);
+    InstallMethods(vm, vm.booleanProto, kPrototypeMethods);
+}
+
+}  // namespace marlin::swf::avm1

@@ -1,0 +1,143 @@
+// Object: the root class, addProperty, watch, registerClass.
+#include "swf/avm1/builtins/builtins.h"
+
+namespace marlin::swf::avm1 {
+
+namespace {
+
+Value ObjectCall(Interpreter& vm, Object*, Args& args) {
+    if (!args.empty() && !args[0].IsNullish()) {
+        return Value(vm.ToObject(args[0]));
+    }
+    return Value(vm.NewObject());
+}
+
+Value ObjectConstruct(Interpreter& vm, Object* self, Args& args) {
+    if (!args.empty() && !args[0].IsNullish()) {
+        return Value(vm.ToObject(args[0]));
+    }
+    return Value(self);
+}
+
+Value ToStringMethod(Interpreter&, Object* self, Args&) {
+    if (self && self->IsFunction()) {
+        return Value("[type Function]");
+    }
+    return Value("[object Object]");
+}
+
+Value ValueOf(Interpreter&, Object* self, Args&) {
+    return Value(self);
+}
+
+Value HasOwnProperty(Interpreter& vm, Object* self, Args& args) {
+    if (!self || args.empty()) {
+        return Value(false);
+    }
+    const std::string name = vm.ToString(args[0]);
+    if (self->FindOwn(name)) {
+        return Value(true);
+    }
+    if (self->kind == ObjectKind::Array) {
+        char* end = nullptr;
+        const unsigned long i = std::strtoul(name.c_str(), &end, 10);
+        return Value(!name.empty() && *end == '\0' && i < self->elements.size());
+    }
+    return Value(false);
+}
+
+Value IsPropertyEnumerable(Interpreter& vm, Object* self, Args& args) {
+    if (!self || args.empty()) {
+        return Value(false);
+    }
+    const Property* p = self->FindOwn(vm.ToString(args[0]));
+    return Value(p && !(p->flags & kDontEnum));
+}
+
+Value IsPrototypeOf(Interpreter&, Object* self, Args& args) {
+    Object* o = Arg(args, 0).AsObject();
+    int guard = 0;
+    for (Object* p = o ? o->proto : nullptr; p && guard < 256; p = p->proto, ++guard) {
+        if (p == self) {
+            return Value(true);
+        }
+    }
+    return Value(false);
+}
+
+Value AddProperty(Interpreter& vm, Object* self, Args& args) {
+    if (!self || args.size() < 2) {
+        return Value(false);
+    }
+    const std::string name = vm.ToString(args[0]);
+    Object* getter = args[1].AsObject();
+    const Value setterValue = Arg(args, 2);
+    Object* setter = setterValue.AsObject();
+    if (name.empty() || !getter || !getter->IsFunction()) {
+        return Value(false);
+    }
+    if (setter && !setter->IsFunction()) {
+        return Value(false);
+    }
+    if (!setter && !setterValue.IsNull()) {
+        return Value(false);  // a setter must be a function or null
+    }
+    Property& p = self->SetOwn(name, Value());
+    p.getter = getter;
+    p.setter = setter;
+    return Value(true);
+}
+
+Value Watch(Interpreter& vm, Object* self, Args& args) {
+    if (!self || args.size() < 2) {
+        return Value(false);
+    }
+    Object* callback = args[1].AsObject();
+    if (!callback || !callback->IsFunction()) {
+        return Value(false);
+    }
+    self->watchers[vm.ToString(args[0])] = {callback, Arg(args, 2)};
+    return Value(true);
+}
+
+Value Unwatch(Interpreter& vm, Object* self, Args& args) {
+    if (!self || args.empty()) {
+        return Value(false);
+    }
+    return Value(self->watchers.erase(vm.ToString(args[0])) > 0);
+}
+
+Value RegisterClass(Interpreter& vm, Object*, Args& args) {
+    if (args.size() < 2) {
+        return Value(false);
+    }
+    const std::string name = vm.ToString(args[0]);
+    if (args[1].IsNull()) {
+        vm.classRegistry->DeleteOwn(name);
+    } else {
+        vm.classRegistry->SetOwn(name, args[1]);
+    }
+    return Value(true);
+}
+
+constexpr MethodEntry kPrototypeMethods[] = {
+    {"toString", ToStringMethod},
+    {"valueOf", ValueOf},
+    {"hasOwnProperty", HasOwnProperty},
+    {"isPropertyEnumerable", IsPropertyEnumerable},
+    {"isPrototypeOf", IsPrototypeOf},
+    {"addProperty", AddProperty},
+    {"watch", Watch},
+    {"unwatch", Unwatch},
+};
+
+}  // namespace
+
+void InstallObjectClass(Interpreter& vm) {
+    Object* ctor = DefineClass(vm, "Object", vm.objectProto, ObjectCall, ObjectConstruct);
+    InstallMethods(vm, vm.objectProto, kPrototypeMethods);
+    vm.Method(ctor, "registerClass", RegisterClass);
+    vm.classRegistry = vm.NewObject(nullptr);
+}
+
+}  // namespace marlin::swf::avm1

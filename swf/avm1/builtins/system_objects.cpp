@@ -1,0 +1,175 @@
+// AsBroadcaster and the objects for the player's surroundings: Key, Mouse,
+// Stage and System. There is no user input when rendering offline, so the
+// queries answer as if no key were down.
+#include "swf/avm1/builtins/builtins.h"
+
+namespace marlin::swf::avm1 {
+
+namespace {
+
+Object* Listeners(Interpreter& vm, Object* self) {
+    Object* list = vm.Get(self, "_listeners").AsObject();
+    return list && list->kind == ObjectKind::Array ? list : nullptr;
+}
+
+Value AddListener(Interpreter& vm, Object* self, Args& args) {
+    Object* list = self ? Listeners(vm, self) : nullptr;
+    if (!list) {
+        return Value(false);
+    }
+    const Value l = Arg(args, 0);
+    for (const Value& v : list->elements) {
+        if (Interpreter::StrictEquals(v, l)) {
+            return Value(true);
+        }
+    }
+    list->elements.push_back(l);
+    return Value(true);
+}
+
+Value RemoveListener(Interpreter& vm, Object* self, Args& args) {
+    Object* list = self ? Listeners(vm, self) : nullptr;
+    if (!list) {
+        return Value(false);
+    }
+    const Value l = Arg(args, 0);
+    for (auto it = list->elements.begin(); it != list->elements.end(); ++it) {
+        if (Interpreter::StrictEquals(*it, l)) {
+            list->elements.erase(it);
+            return Value(true);
+        }
+    }
+    return Value(false);
+}
+
+Value BroadcastMessage(Interpreter& vm, Object* self, Args& args) {
+    Object* list = self ? Listeners(vm, self) : nullptr;
+    if (!list || args.empty()) {
+        return Value();
+    }
+    const std::string name = vm.ToString(args[0]);
+    Args rest(args.begin() + 1, args.end());
+    const std::vector<Value> listeners = list->elements;
+    for (const Value& l : listeners) {
+        Args a = rest;
+        vm.CallMethod(l, name, a);
+    }
+    return Value(!listeners.empty());
+}
+
+Value Initialize(Interpreter& vm, Object*, Args& args) {
+    Object* target = Arg(args, 0).AsObject();
+    if (!target) {
+        return Value();
+    }
+    Object* b = vm.Get(vm.global, "AsBroadcaster").AsObject();
+    for (const char* name : {"addListener", "removeListener", "broadcastMessage"}) {
+        vm.Set(target, name, b ? vm.Get(b, name) : Value());
+        if (Property* p = target->FindOwn(name)) {
+            p->flags |= kDontEnum;
+        }
+    }
+    vm.Set(target, "_listeners", Value(vm.NewArray()));
+    if (Property* p = target->FindOwn("_listeners")) {
+        p->flags |= kDontEnum;
+    }
+    return Value();
+}
+
+Value False(Interpreter&, Object*, Args&) {
+    return Value(false);
+}
+
+Value Zero(Interpreter&, Object*, Args&) {
+    return Value(0.0);
+}
+
+Value Nothing(Interpreter&, Object*, Args&) {
+    return Value();
+}
+
+Value StageWidth(Interpreter& vm, Object*, Args&) {
+    return Value(vm.Host().StageWidth());
+}
+
+Value StageHeight(Interpreter& vm, Object*, Args&) {
+    return Value(vm.Host().StageHeight());
+}
+
+constexpr MethodEntry kBroadcasterMethods[] = {
+    {"initialize", Initialize},
+    {"addListener", AddListener},
+    {"removeListener", RemoveListener},
+    {"broadcastMessage", BroadcastMessage},
+};
+
+constexpr MethodEntry kKeyMethods[] = {
+    {"isDown", False},
+    {"isToggled", False},
+    {"getCode", Zero},
+    {"getAscii", Zero},
+};
+
+constexpr MethodEntry kMouseMethods[] = {
+    {"show", Zero},
+    {"hide", Zero},
+};
+
+Object* Broadcaster(Interpreter& vm, const char* name) {
+    Object* o = vm.NewObject();
+    vm.global->SetOwn(name, Value(o), kDontEnum);
+    Args a{Value(o)};
+    Initialize(vm, nullptr, a);
+    return o;
+}
+
+void Getter(Interpreter& vm, Object* target, const char* name, NativeFn fn) {
+    Property& p = target->SetOwn(name, Value(), kDontEnum | kDontDelete);
+    p.getter = vm.NewFunction(fn);
+}
+
+}  // namespace
+
+void InstallSystemObjects(Interpreter& vm) {
+    Object* b = vm.NewFunction(Nothing);
+    vm.global->SetOwn("AsBroadcaster", Value(b), kDontEnum);
+    InstallMethods(vm, b, kBroadcasterMethods);
+
+    Object* key = Broadcaster(vm, "Key");
+    InstallMethods(vm, key, kKeyMethods);
+    const std::pair<const char*, int> keys[] = {
+        {"BACKSPACE", 8}, {"CAPSLOCK", 20}, {"CONTROL", 17}, {"DELETEKEY", 46}, {"DOWN", 40},
+        {"END", 35},      {"ENTER", 13},    {"ESCAPE", 27},  {"HOME", 36},      {"INSERT", 45},
+        {"LEFT", 37},     {"PGDN", 34},     {"PGUP", 33},    {"RIGHT", 39},     {"SHIFT", 16},
+        {"SPACE", 32},    {"TAB", 9},       {"UP", 38},      {"ALT", 18},
+    };
+    for (const auto& [name, code] : keys) {
+        vm.Constant(key, name, Value(code));
+    }
+
+    Object* mouse = Broadcaster(vm, "Mouse");
+    InstallMethods(vm, mouse, kMouseMethods);
+
+    Object* stage = Broadcaster(vm, "Stage");
+    Getter(vm, stage, "width", StageWidth);
+    Getter(vm, stage, "height", StageHeight);
+    stage->SetOwn("scaleMode", Value("showAll"), kDontEnum);
+    stage->SetOwn("align", Value(""), kDontEnum);
+    stage->SetOwn("showMenu", Value(true), kDontEnum);
+
+    Object* system = vm.NewObject();
+    vm.global->SetOwn("System", Value(system), kDontEnum);
+    Object* capabilities = vm.NewObject();
+    system->SetOwn("capabilities", Value(capabilities), kDontEnum);
+    capabilities->SetOwn("os", Value("Linux"));
+    capabilities->SetOwn("version", Value(kPlayerVersion));
+    capabilities->SetOwn("playerType", Value("StandAlone"));
+    capabilities->SetOwn("screenResolutionX", Value(1024));
+    capabilities->SetOwn("screenResolutionY", Value(768));
+    capabilities->SetOwn("language", Value("en"));
+    system->SetOwn("useCodepage", Value(false));
+    vm.Method(system, "setClipboard", Nothing);
+    vm.Method(system, "showSettings", Nothing);
+}
+
+}  // namespace marlin::swf::avm1

@@ -1,0 +1,887 @@
+#include "swf/avm1/interpreter.h"
+
+#include <cmath>
+
+#include "swf/avm1/activation.h"
+#include "swf/avm1/builtins/builtins.h"
+#include "swf/avm1/utf8.h"
+
+namespace marlin::swf::avm1 {
+
+const char* RunStatusText(RunStatus status) {
+    switch (status) {
+        case RunStatus::Ok:
+            return "ok";
+        case RunStatus::TimeLimit:
+            return "script ran too long";
+        case RunStatus::RecursionLimit:
+            return "calls nested too deep";
+        case RunStatus::GrowthLimit:
+            return "script data grew too large";
+        case RunStatus::BadAction:
+            return "damaged action";
+    }
+    return "?";
+}
+
+Interpreter::Interpreter(int swfVersion, ClipHost& host, Limits limits)
+    : version_(swfVersion), host_(host), limits_(limits), heap_(swfVersion >= 7) {
+    InstallBuiltins(*this);
+    BeginFrame();
+}
+
+Interpreter::~Interpreter() = default;
+
+void Interpreter::BeginFrame() {
+    deadline_ = std::chrono::steady_clock::now() + limits_.timePerRun;
+    // Calls nested too deep stop the movie's scripts for good, as the
+    // player does; other limits end only the scripts of that frame.
+    if (abort_ != RunStatus::RecursionLimit) {
+        abort_ = RunStatus::Ok;
+    }
+}
+
+// --- Conversions ---------------------------------------------------------
+
+double Interpreter::ToNumber(const Value& v) {
+    if (v.IsNumber()) {
+        return v.AsNumber();
+    }
+    if (v.IsBool()) {
+        return v.AsBool() ? 1 : 0;
+    }
+    if (v.IsNullish()) {
+        return version_ >= 7 ? std::nan("") : 0.0;
+    }
+    if (v.IsString()) {
+        return StringToNumber(v.AsString(), version_);
+    }
+    Object* o = v.AsObject();
+    if (o->kind == ObjectKind::MovieClip) {
+        return std::nan("");
+    }
+    const Value p = ToPrimitive(v, false);
+    if (p.IsObject()) {
+        return std::nan("");
+    }
+    return ToNumber(p);
+}
+
+std::string Interpreter::ToString(const Value& v) {
+    if (v.IsString()) {
+        return v.AsString();
+    }
+    if (v.IsNumber()) {
+        return NumberToString(v.AsNumber());
+    }
+    if (v.IsBool()) {
+        return v.AsBool() ? "true" : "false";
+    }
+    if (v.IsUndefined()) {
+        return version_ >= 7 ? "undefined" : "";
+    }
+    if (v.IsNull()) {
+        return "null";
+    }
+    Object* o = v.AsObject();
+    if (o->kind == ObjectKind::MovieClip) {
+        if (SpriteState* clip = ClipOf(v)) {
+            return TargetPath(*clip);
+        }
+    }
+    // toString decides; an object without one converts like undefined, and
+    // one whose toString gives no string prints its type.
+    const Value f = Get(o, "toString");
+    if (!f.AsObject() || !f.AsObject()->IsFunction()) {
+        return ToString(Value());
+    }
+    Args none;
+    const Value r = Call(f, o, none);
+    if (r.IsString()) {
+        return r.AsString();
+    }
+    return o->IsFunction() ? "[type Function]" : "[type Object]";
+}
+
+bool Interpreter::ToBoolean(const Value& v) const {
+    if (v.IsBool()) {
+        return v.AsBool();
+    }
+    if (v.IsNumber()) {
+        const double n = v.AsNumber();
+        return !std::isnan(n) && n != 0;
+    }
+    if (v.IsString()) {
+        if (version_ >= 7) {
+            return !v.AsString().empty();
+        }
+        const double n = StringToNumber(v.AsString(), version_);
+        return !std::isnan(n) && n != 0;
+    }
+    if (v.IsObject()) {
+        return true;
+    }
+    return false;
+}
+
+Value Interpreter::ToPrimitive(const Value& v, bool preferString) {
+    Object* o = v.AsObject();
+    if (!o) {
+        return v;
+    }
+    // The player asks one method only: toString for strings (and for
+    // dates), valueOf otherwise; an object it returns stays an object.
+    if (o->kind == ObjectKind::Date) {
+        preferString = true;
+    }
+    const Value f = Get(o, preferString ? "toString" : "valueOf");
+    if (f.AsObject() && f.AsObject()->IsFunction()) {
+        Args none;
+        return Call(f, o, none);
+    }
+    return v;
+}
+
+Object* Interpreter::ToObject(const Value& v) {
+    if (Object* o = v.AsObject()) {
+        return o;
+    }
+    if (v.IsNullish()) {
+        return nullptr;
+    }
+    Object* o = nullptr;
+    if (v.IsString()) {
+        o = heap_.New(ObjectKind::String);
+        o->SetProto(stringProto);
+    } else if (v.IsNumber()) {
+        o = heap_.New(ObjectKind::Number);
+        o->SetProto(numberProto);
+    } else {
+        o = heap_.New(ObjectKind::Boolean);
+        o->SetProto(booleanProto);
+    }
+    o->primitive = v;
+    return o;
+}
+
+std::string Interpreter::TypeOf(const Value& v) const {
+    if (v.IsUndefined()) {
+        return "undefined";
+    }
+    if (v.IsNull()) {
+        return "null";
+    }
+    if (v.IsBool()) {
+        return "boolean";
+    }
+    if (v.IsNumber()) {
+        return "number";
+    }
+    if (v.IsString()) {
+        return "string";
+    }
+    Object* o = v.AsObject();
+    if (o->kind == ObjectKind::MovieClip) {
+        return "movieclip";
+    }
+    return o->IsFunction() ? "function" : "object";
+}
+
+bool Interpreter::StrictEquals(const Value& a, const Value& b) {
+    if (a.IsNumber() && b.IsNumber()) {
+        return a.AsNumber() == b.AsNumber();
+    }
+    return a == b;
+}
+
+bool Interpreter::LooseEquals(const Value& a, const Value& b) {
+    if (a.IsNullish() && b.IsNullish()) {
+        return true;
+    }
+    if (a.IsNullish() || b.IsNullish()) {
+        return false;
+    }
+    if (a.IsNumber() && b.IsNumber()) {
+        return a.AsNumber() == b.AsNumber();
+    }
+    if (a.IsString() && b.IsString()) {
+        return a.AsString() == b.AsString();
+    }
+    if (a.IsBool() && b.IsBool()) {
+        return a.AsBool() == b.AsBool();
+    }
+    if (a.IsObject() && b.IsObject()) {
+        return a.AsObject() == b.AsObject();
+    }
+    if (a.IsNumber() && b.IsString()) {
+        return a.AsNumber() == ToNumber(b);
+    }
+    if (a.IsString() && b.IsNumber()) {
+        return ToNumber(a) == b.AsNumber();
+    }
+    if (a.IsBool()) {
+        return LooseEquals(Value(a.AsBool() ? 1.0 : 0.0), b);
+    }
+    if (b.IsBool()) {
+        return LooseEquals(a, Value(b.AsBool() ? 1.0 : 0.0));
+    }
+    if (a.IsObject()) {
+        const Value p = ToPrimitive(a);
+        return !p.IsObject() && LooseEquals(p, b);
+    }
+    if (b.IsObject()) {
+        const Value p = ToPrimitive(b);
+        return !p.IsObject() && LooseEquals(a, p);
+    }
+    return false;
+}
+
+Value Interpreter::LessThan(const Value& a, const Value& b) {
+    const Value pa = ToPrimitive(a);
+    const Value pb = ToPrimitive(b);
+    if (pa.IsString() && pb.IsString()) {
+        return Value(pa.AsString() < pb.AsString());
+    }
+    const double x = ToNumber(pa);
+    const double y = ToNumber(pb);
+    if (std::isnan(x) || std::isnan(y)) {
+        return Value();
+    }
+    return Value(x < y);
+}
+
+// --- Objects -------------------------------------------------------------
+
+Object* Interpreter::NewObject(Object* proto) {
+    Object* o = heap_.New(ObjectKind::Plain);
+    if (proto) {
+        o->SetProto(proto);
+    }
+    return o;
+}
+
+Object* Interpreter::NewArray(std::vector<Value> elements) {
+    Object* o = heap_.New(ObjectKind::Array);
+    o->SetProto(arrayProto);
+    o->elements = std::move(elements);
+    return o;
+}
+
+Object* Interpreter::NewFunction(NativeFn fn, NativeFn construct) {
+    Object* f = heap_.New(ObjectKind::Function);
+    f->SetProto(functionProto);
+    if (functionCtor) {
+        f->SetOwn("constructor", Value(functionCtor), kDontEnum | kDontDelete);
+    }
+    f->native = fn;
+    f->nativeConstruct = construct;
+    return f;
+}
+
+Object* Interpreter::NewError(const std::string& message) {
+    Object* e = NewObject(errorProto);
+    e->kind = ObjectKind::Error;
+    e->SetOwn("message", Value(message));
+    return e;
+}
+
+Object* Interpreter::Method(Object* target, const std::string& name, NativeFn fn) {
+    Object* f = NewFunction(fn);
+    target->SetOwn(name, Value(f), kDontEnum | kDontDelete);
+    return f;
+}
+
+void Interpreter::Constant(Object* target, const std::string& name, Value v, std::uint8_t flags) {
+    target->SetOwn(name, std::move(v), flags);
+}
+
+Object* Interpreter::ClipObject(SpriteState& clip) {
+    if (!clip.scriptObject) {
+        Object* o = heap_.New(ObjectKind::MovieClip);
+        o->SetProto(movieClipProto);
+        DisplayObject* place = host_.PlaceOf(clip);
+        if (place && place->sprite.get() == &clip) {
+            o->clip = place->sprite;
+        } else if (&clip == host_.Root()) {
+            o->slots = {Value(true)};  // marks the root, which has no place
+            // Movies read the player's version from the root.
+            o->SetOwn("$version", Value(kPlayerVersion));
+        }
+        clip.scriptObject = o;
+        o->clipPath = TargetPath(clip);
+    }
+    return clip.scriptObject;
+}
+
+SpriteState* Interpreter::ClipOf(const Value& v) {
+    Object* o = v.AsObject();
+    if (!o || o->kind != ObjectKind::MovieClip) {
+        return nullptr;
+    }
+    if (o->slots.size() == 1 && o->slots[0].IsBool()) {
+        return host_.Root();  // the root clip's object has no weak link
+    }
+    auto clip = o->clip.lock();
+    if (clip && !clip->removed) {
+        return clip.get();
+    }
+    // A reference to a clip that is gone finds what now stands at its path
+    // (a clip made again under the same name); failing that, a removed clip
+    // still answers until its last reference goes.
+    if (!o->clipPath.empty()) {
+        if (SpriteState* again = FindClip(host_.Root(), o->clipPath); again && !again->removed) {
+            return again;
+        }
+    }
+    return clip.get();
+}
+
+bool Interpreter::VisibleToVersion(const Property& p) const {
+    if (p.versionFlags == 0) {
+        return true;
+    }
+    // Bit 8 (0x100) hides from version 5 and lower... the built-ins mark
+    // what a version does not have.
+    if ((p.versionFlags & 0x80) && version_ < 6) {
+        return false;
+    }
+    if ((p.versionFlags & 0x400) && version_ < 7) {
+        return false;
+    }
+    if ((p.versionFlags & 0x1000) && version_ < 8) {
+        return false;
+    }
+    if ((p.versionFlags & 0x2000) && version_ < 9) {
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+Object* ChildByName(Interpreter& vm, SpriteState& clip, const std::string& name) {
+    const bool caseSensitive = vm.Version() >= 7;
+    for (auto& [depth, object] : clip.displayList) {
+        if (object.sprite && !object.name.empty() && SameName(object.name, name, caseSensitive)) {
+            return vm.ClipObject(*object.sprite);
+        }
+    }
+    return nullptr;
+}
+
+bool IsLevelName(const std::string& name) {
+    return name.size() > 6 && name.compare(0, 6, "_level") == 0;
+}
+
+}  // namespace
+
+Value Interpreter::GetFromChain(Object* self, Object* start, const std::string& name) {
+    int guard = 0;
+    for (Object* o = start; o && guard < 256; o = o->proto, ++guard) {
+        const Property* p = o->FindOwn(name);
+        if (p && VisibleToVersion(*p)) {
+            if (p->getter) {
+                Args none;
+                return Call(Value(p->getter), self, none);
+            }
+            return p->value;
+        }
+    }
+    // Nothing by that name: an object may answer through __resolve.
+    if (start == self && self && !SameName(name, "__resolve", version_ >= 7)) {
+        const Value resolve = GetFromChain(self, self, "__resolve");
+        if (resolve.AsObject() && resolve.AsObject()->IsFunction()) {
+            Args args{Value(name)};
+            return Call(resolve, self, args);
+        }
+    }
+    return Value();
+}
+
+Value Interpreter::Get(Object* obj, const std::string& name) {
+    if (!obj) {
+        return Value();
+    }
+    if (SameName(name, "__proto__", version_ >= 7)) {
+        const Property* p = obj->FindOwn("__proto__");
+        return p ? p->value : Value();
+    }
+    switch (obj->kind) {
+        case ObjectKind::Array: {
+            if (name == "length") {
+                return Value(static_cast<double>(obj->elements.size()));
+            }
+            char* end = nullptr;
+            const unsigned long index = std::strtoul(name.c_str(), &end, 10);
+            if (!name.empty() && *end == '\0' &&
+                std::isdigit(static_cast<unsigned char>(name[0]))) {
+                if (index < obj->elements.size()) {
+                    return obj->elements[index];
+                }
+            }
+            break;
+        }
+        case ObjectKind::String:
+            if (name == "length" && obj->primitive.IsString()) {
+                const std::string& s = obj->primitive.AsString();
+                return Value(static_cast<double>(version_ >= 6 ? Utf8Length(s) : s.size()));
+            }
+            break;
+        case ObjectKind::Super: {
+            Object* home = obj->slots.empty() ? nullptr : obj->slots[0].AsObject();
+            return GetFromChain(obj->superThis, home ? home->proto : nullptr, name);
+        }
+        case ObjectKind::MovieClip: {
+            SpriteState* clip = ClipOf(Value(obj));
+            if (clip && clip->scriptObject && clip->scriptObject != obj) {
+                return Get(clip->scriptObject, name);  // resolved again by path
+            }
+            if (clip) {
+                if (const Property* p = obj->FindOwn(name); p && !p->getter) {
+                    return p->value;
+                }
+                if (Object* child = ChildByName(*this, *clip, name)) {
+                    return Value(child);
+                }
+                const int index = ClipPropertyIndex(name);
+                if (index >= 0) {
+                    return GetClipProperty(*clip, index);
+                }
+                if (SameName(name, "_root", version_ >= 7) ||
+                    SameName(name, "_level0", version_ >= 7)) {
+                    return Value(ClipObject(*host_.Root()));
+                }
+                if (SameName(name, "_parent", version_ >= 7)) {
+                    return clip->Parent() ? Value(ClipObject(*clip->Parent())) : Value();
+                }
+                if (SameName(name, "_global", version_ >= 7) && version_ >= 6) {
+                    return Value(global);
+                }
+                if (IsLevelName(name)) {
+                    return Value();
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return GetFromChain(obj, obj, name);
+}
+
+bool Interpreter::Has(Object* obj, const std::string& name) {
+    int guard = 0;
+    for (Object* o = obj; o && guard < 256; o = o->proto, ++guard) {
+        const Property* p = o->FindOwn(name);
+        if (p && VisibleToVersion(*p)) {
+            return true;
+        }
+        if (o->kind == ObjectKind::Array) {
+            char* end = nullptr;
+            const unsigned long index = std::strtoul(name.c_str(), &end, 10);
+            if (name == "length" ||
+                (!name.empty() && *end == '\0' &&
+                 std::isdigit(static_cast<unsigned char>(name[0])) && index < o->elements.size())) {
+                return true;
+            }
+        }
+        if (o->kind == ObjectKind::MovieClip && o == obj) {
+            if (SpriteState* clip = ClipOf(Value(o))) {
+                if (ChildByName(*this, *clip, name) || ClipPropertyIndex(name) >= 0 ||
+                    SameName(name, "_root", version_ >= 7) ||
+                    SameName(name, "_parent", version_ >= 7) ||
+                    (SameName(name, "_global", version_ >= 7) && version_ >= 6)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void Interpreter::Set(Object* obj, const std::string& name, const Value& value) {
+    if (!obj) {
+        return;
+    }
+    if (SameName(name, "__proto__", version_ >= 7)) {
+        Property* p = obj->FindOwn("__proto__");
+        if (p && (p->flags & kReadOnly)) {
+            return;
+        }
+        obj->proto = value.AsObject();
+        obj->SetOwn("__proto__", value, kDontEnum | kDontDelete);
+        return;
+    }
+    Value v = value;
+    if (!obj->watchers.empty()) {
+        auto w = obj->watchers.find(name);
+        if (w != obj->watchers.end()) {
+            Args args{Value(name), Get(obj, name), v, w->second.second};
+            v = Call(Value(w->second.first), obj, args);
+        }
+    }
+    switch (obj->kind) {
+        case ObjectKind::Array: {
+            if (name == "length") {
+                const double n = ToNumber(v);
+                if (n >= 0 && n < 1e12 && CheckArray(static_cast<std::size_t>(n))) {
+                    obj->elements.resize(static_cast<std::size_t>(n));
+                }
+                return;
+            }
+            char* end = nullptr;
+            const unsigned long index = std::strtoul(name.c_str(), &end, 10);
+            if (!name.empty() && *end == '\0' &&
+                std::isdigit(static_cast<unsigned char>(name[0]))) {
+                if (!CheckArray(index + 1)) {
+                    return;
+                }
+                if (index >= obj->elements.size()) {
+                    obj->elements.resize(index + 1);
+                }
+                obj->elements[index] = v;
+                return;
+            }
+            break;
+        }
+        case ObjectKind::MovieClip:
+            if (SpriteState* clip = ClipOf(Value(obj))) {
+                const int index = ClipPropertyIndex(name);
+                if (index >= 0) {
+                    SetClipProperty(*clip, index, v);
+                    return;
+                }
+            }
+            break;
+        case ObjectKind::Super:
+            obj = obj->superThis;
+            if (!obj) {
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    // A setter anywhere on the chain takes the value.
+    int guard = 0;
+    for (Object* o = obj; o && guard < 256; o = o->proto, ++guard) {
+        Property* p = o->FindOwn(name);
+        if (p && VisibleToVersion(*p)) {
+            if (p->setter) {
+                Args args{v};
+                Call(Value(p->setter), obj, args);
+                return;
+            }
+            if (p->getter) {
+                return;  // a property with only a getter is read-only
+            }
+            if (o == obj) {
+                if (!(p->flags & kReadOnly)) {
+                    p->value = v;
+                }
+                return;
+            }
+            break;
+        }
+    }
+    obj->SetOwn(name, v);
+}
+
+bool Interpreter::Delete(Object* obj, const std::string& name) {
+    if (!obj) {
+        return false;
+    }
+    if (obj->kind == ObjectKind::Array) {
+        char* end = nullptr;
+        const unsigned long index = std::strtoul(name.c_str(), &end, 10);
+        if (!name.empty() && *end == '\0' && index < obj->elements.size()) {
+            obj->elements[index] = Value();
+            return true;
+        }
+    }
+    const bool deleted = obj->DeleteOwn(name);
+    if (deleted && SameName(name, "__proto__", version_ >= 7)) {
+        obj->proto = nullptr;
+    }
+    return deleted;
+}
+
+Value Interpreter::GetMember(const Value& target, const std::string& name) {
+    if (Object* o = target.AsObject()) {
+        return Get(o, name);
+    }
+    if (target.IsString()) {
+        if (name == "length") {
+            const std::string& s = target.AsString();
+            return Value(static_cast<double>(version_ >= 6 ? Utf8Length(s) : s.size()));
+        }
+        return GetFromChain(ToObject(target), stringProto, name);
+    }
+    if (target.IsNumber()) {
+        return GetFromChain(ToObject(target), numberProto, name);
+    }
+    if (target.IsBool()) {
+        return GetFromChain(ToObject(target), booleanProto, name);
+    }
+    return Value();
+}
+
+std::vector<std::string> Interpreter::EnumerableNames(Object* obj) {
+    std::vector<std::string> names;
+    std::vector<std::string> seen;
+    const bool caseSensitive = version_ >= 7;
+    auto add = [&](const std::string& n) {
+        for (const auto& s : seen) {
+            if (SameName(s, n, caseSensitive)) {
+                return;
+            }
+        }
+        seen.push_back(n);
+        names.push_back(n);
+    };
+    int guard = 0;
+    for (Object* o = obj; o && guard < 256; o = o->proto, ++guard) {
+        if (o->kind == ObjectKind::MovieClip && o == obj) {
+            if (SpriteState* clip = ClipOf(Value(o))) {
+                for (auto it = clip->displayList.rbegin(); it != clip->displayList.rend(); ++it) {
+                    if (it->second.sprite && !it->second.name.empty()) {
+                        add(it->second.name);
+                    }
+                }
+            }
+        }
+        for (const Property* p : o->OwnInOrder()) {
+            if (!VisibleToVersion(*p)) {
+                continue;
+            }
+            if (p->flags & kDontEnum) {
+                seen.push_back(p->name);  // hides the same name further down
+                continue;
+            }
+            add(p->name);
+        }
+        if (o->kind == ObjectKind::Array) {
+            for (std::size_t i = o->elements.size(); i-- > 0;) {
+                add(std::to_string(i));
+            }
+        }
+    }
+    return names;
+}
+
+Value Interpreter::Call(const Value& fn, Object* self, Args& args, Object* home) {
+    Object* f = fn.AsObject();
+    if (!f || Aborted() || throwing_) {
+        return Value();
+    }
+    if (f->native) {
+        if (callDepth >= limits_.maxCallDepth) {
+            Abort(RunStatus::RecursionLimit);
+            return Value();
+        }
+        ++callDepth;
+        Value r = f->native(*this, self, args);
+        --callDepth;
+        return r;
+    }
+    if (!f->script) {
+        return Value();
+    }
+    // The block that started the calls counts as one level.
+    if (callDepth + 1 >= limits_.maxCallDepth) {
+        Abort(RunStatus::RecursionLimit);
+        return Value();
+    }
+    ++callDepth;
+    Value r = RunFunction(*this, f, self, args, home);
+    --callDepth;
+    return r;
+}
+
+Value Interpreter::CallMethod(const Value& target, const std::string& name, Args& args) {
+    Object* self = ToObject(target);
+    if (!self) {
+        return Value();
+    }
+    const Value fn = GetMember(target, name);
+    return Call(fn, self, args);
+}
+
+Value Interpreter::Construct(const Value& ctorValue, Args& args) {
+    Object* ctor = ctorValue.AsObject();
+    if (!ctor || !ctor->IsFunction() || Aborted()) {
+        return Value();
+    }
+    const Value protoValue = Get(ctor, "prototype");
+    Object* obj = NewObject(protoValue.AsObject());
+    obj->SetOwn("__constructor__", Value(ctor), kDontEnum);
+    if (version_ < 7) {
+        obj->SetOwn("constructor", Value(ctor), kDontEnum);
+    }
+    if (ctor->nativeConstruct) {
+        ++callDepth;
+        Value r = ctor->nativeConstruct(*this, obj, args);
+        --callDepth;
+        return r.IsObject() ? r : Value(obj);
+    }
+    Value r = Call(ctorValue, obj, args, protoValue.AsObject());
+    if (ctor->native && r.IsObject()) {
+        return r;
+    }
+    return Value(obj);
+}
+
+bool Interpreter::InstanceOf(Object* obj, Object* ctor) {
+    if (!obj || !ctor) {
+        return false;
+    }
+    const Value proto = Get(ctor, "prototype");
+    Object* p = proto.AsObject();
+    if (!p) {
+        return false;
+    }
+    int guard = 0;
+    for (Object* o = obj->proto; o && guard < 256; o = o->proto, ++guard) {
+        if (o == p) {
+            return true;
+        }
+        // Interfaces named by implements count too.
+        for (const Value& i : o->slots) {
+            if (i.AsObject() == ctor) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Interpreter::Throw(const Value& v) {
+    throwing_ = true;
+    thrown_ = v;
+}
+
+Value Interpreter::TakeThrown() {
+    throwing_ = false;
+    Value v = std::move(thrown_);
+    thrown_ = Value();
+    return v;
+}
+
+void Interpreter::Abort(RunStatus why) {
+    if (abort_ == RunStatus::Ok) {
+        abort_ = why;
+        limitHits.push_back(why);
+    }
+}
+
+bool Interpreter::CheckString(std::size_t length) {
+    if (length > limits_.maxStringLength) {
+        Abort(RunStatus::GrowthLimit);
+        return false;
+    }
+    return true;
+}
+
+bool Interpreter::CheckArray(std::size_t length) {
+    if (length > limits_.maxArrayLength) {
+        Abort(RunStatus::GrowthLimit);
+        return false;
+    }
+    return true;
+}
+
+// --- Entry points --------------------------------------------------------
+
+RunStatus Interpreter::RunActions(SpriteState& clip, const std::uint8_t* code, std::size_t size) {
+    if (Aborted()) {
+        return abort_;
+    }
+    RunBlock(*this, clip, code, size);
+    if (throwing_) {
+        TakeThrown();  // an uncaught throw ends only this block
+    }
+    const RunStatus status = abort_;
+    if (status == RunStatus::BadAction) {
+        abort_ = RunStatus::Ok;  // a damaged block does not stop the others
+    }
+    return status;
+}
+
+RunStatus Interpreter::CallClipMethod(SpriteState& clip, const std::string& name) {
+    if (Aborted()) {
+        return abort_;
+    }
+    Object* o = ClipObject(clip);
+    const Value fn = Get(o, name);
+    if (fn.AsObject() && fn.AsObject()->IsFunction()) {
+        Args none;
+        Call(fn, o, none);
+        if (throwing_) {
+            TakeThrown();
+        }
+    }
+    return abort_;
+}
+
+void Interpreter::RunTimers(double now) {
+    nowMs = now;
+    // Timers added while running wait for the next frame.
+    const std::size_t count = timers.size();
+    for (std::size_t i = 0; i < count && i < timers.size(); ++i) {
+        if (timers[i].nextMs > now) {
+            continue;
+        }
+        Timer t = timers[i];
+        if (t.once) {
+            timers.erase(timers.begin() + static_cast<std::ptrdiff_t>(i));
+            --i;
+        } else {
+            timers[i].nextMs = now + std::max(t.intervalMs, 1.0);
+        }
+        Args args = t.args;
+        if (t.method.empty()) {
+            Call(t.target, nullptr, args);
+        } else {
+            CallMethod(t.target, t.method, args);
+        }
+        if (throwing_) {
+            TakeThrown();
+        }
+        if (Aborted()) {
+            return;
+        }
+    }
+}
+
+void Interpreter::CollectGarbage() {
+    if (!running.empty()) {
+        return;
+    }
+    std::vector<Object*> roots{global,      objectProto, functionProto, arrayProto,
+                               stringProto, numberProto, booleanProto,  movieClipProto,
+                               errorProto,  dateProto,   classRegistry};
+    for (const Timer& t : timers) {
+        Heap::MarkValue(t.target, roots);
+        for (const Value& v : t.args) {
+            Heap::MarkValue(v, roots);
+        }
+    }
+    Heap::MarkValue(thrown_, roots);
+    // Every clip on stage keeps its object.
+    std::vector<SpriteState*> clips{host_.Root()};
+    while (!clips.empty()) {
+        SpriteState* c = clips.back();
+        clips.pop_back();
+        if (c->scriptObject) {
+            roots.push_back(c->scriptObject);
+        }
+        for (auto& [depth, object] : c->displayList) {
+            if (object.sprite) {
+                clips.push_back(object.sprite.get());
+            }
+        }
+    }
+    heap_.Collect(roots);
+}
+
+}  // namespace marlin::swf::avm1

@@ -1,0 +1,89 @@
+#include "swf/avm1/utf8.h"
+
+namespace marlin::swf::avm1 {
+
+namespace {
+
+// Byte length of the character starting with `lead`.
+std::size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        return 2;
+    }
+    if ((lead & 0xF0) == 0xE0) {
+        return 3;
+    }
+    if ((lead & 0xF8) == 0xF0) {
+        return 4;
+    }
+    return 1;
+}
+
+std::size_t ByteOffset(const std::string& s, std::size_t chars) {
+    std::size_t i = 0;
+    while (chars > 0 && i < s.size()) {
+        i += SequenceLength(static_cast<unsigned char>(s[i]));
+        --chars;
+    }
+    return std::min(i, s.size());
+}
+
+}  // namespace
+
+std::size_t Utf8Length(const std::string& s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size(); i += SequenceLength(static_cast<unsigned char>(s[i]))) {
+        ++n;
+    }
+    return n;
+}
+
+std::string Utf8Substring(const std::string& s, int start, int count) {
+    const std::size_t from = ByteOffset(s, static_cast<std::size_t>(std::max(start, 0)));
+    if (count < 0) {
+        return s.substr(from);
+    }
+    const std::size_t to = from + ByteOffset(s.substr(from), static_cast<std::size_t>(count));
+    return s.substr(from, to - from);
+}
+
+std::uint32_t Utf8CodeAt(const std::string& s, std::size_t index) {
+    const std::size_t i = ByteOffset(s, index);
+    if (i >= s.size()) {
+        return 0;
+    }
+    const auto lead = static_cast<unsigned char>(s[i]);
+    const std::size_t n = SequenceLength(lead);
+    if (n == 1 || i + n > s.size()) {
+        return lead;
+    }
+    std::uint32_t code = lead & (0xFF >> (n + 1));
+    for (std::size_t k = 1; k < n; ++k) {
+        code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    return code;
+}
+
+std::string Utf8Encode(std::uint32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace marlin::swf::avm1

@@ -1,0 +1,214 @@
+#include "swf/avm1/value.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace marlin::swf::avm1 {
+
+std::string NumberToString(double n) {
+    if (std::isnan(n)) {
+        return "NaN";
+    }
+    if (std::isinf(n)) {
+        return n > 0 ? "Infinity" : "-Infinity";
+    }
+    if (n == 0) {
+        return "0";
+    }
+    if (std::fabs(n) < 1e15 && n == std::floor(n)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.0f", n);
+        return buf;
+    }
+    // 15 significant digits, then decide between plain and exponent form.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", n);
+    // buf: [-]d.dddddddddddddde[+-]xx
+    std::string text(buf);
+    const auto e = text.find('e');
+    int exponent = std::atoi(text.c_str() + e + 1);
+    std::string mantissa = text.substr(0, e);
+    const bool negative = mantissa[0] == '-';
+    if (negative) {
+        mantissa.erase(0, 1);
+    }
+    std::string digits;
+    for (char c : mantissa) {
+        if (c != '.') {
+            digits += c;
+        }
+    }
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+    }
+    std::string out = negative ? "-" : "";
+    if (exponent >= 15 || exponent < -5) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) {
+            out += "." + digits.substr(1);
+        }
+        out += exponent < 0 ? "e-" : "e+";
+        out += std::to_string(std::abs(exponent));
+        return out;
+    }
+    if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out += digits;
+        return out;
+    }
+    const std::size_t point = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= point) {
+        out += digits;
+        out.append(point - digits.size(), '0');
+    } else {
+        out += digits.substr(0, point) + "." + digits.substr(point);
+    }
+    return out;
+}
+
+std::string NumberToRadixString(double n, int radix) {
+    if (radix == 10 || radix < 2 || radix > 36) {
+        return NumberToString(n);
+    }
+    if (std::isnan(n)) {
+        return "NaN";
+    }
+    if (std::isinf(n)) {
+        return n > 0 ? "Infinity" : "-Infinity";
+    }
+    std::int32_t v = ToInt32(n);
+    const bool negative = v < 0;
+    std::uint32_t u = negative ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    std::string out;
+    do {
+        out.insert(out.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[u % radix]);
+        u /= radix;
+    } while (u != 0);
+    return negative ? "-" + out : out;
+}
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+}  // namespace
+
+double StringToNumber(const std::string& s, int swfVersion) {
+    const char* p = s.c_str();
+    if (swfVersion < 5) {
+        // Version 4 reads what number there is at the start.
+        char* end = nullptr;
+        const double v = std::strtod(p, &end);
+        return end == p ? 0.0 : v;
+    }
+    while (IsSpace(*p)) {
+        ++p;
+    }
+    if (*p == '\0') {
+        return std::nan("");
+    }
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        const char* q = p + 2;
+        if (*q == '\0') {
+            return std::nan("");
+        }
+        double v = 0;
+        for (; *q; ++q) {
+            const int c = std::tolower(static_cast<unsigned char>(*q));
+            int d = 0;
+            if (c >= '0' && c <= '9') {
+                d = c - '0';
+            } else if (c >= 'a' && c <= 'f') {
+                d = c - 'a' + 10;
+            } else {
+                return std::nan("");
+            }
+            v = v * 16 + d;
+        }
+        return static_cast<double>(ToInt32(v));
+    }
+    // Only decimal digits, a sign, a point and an exponent make a number;
+    // strtod would also take "inf", "nan" and hex floats.
+    const char* q = p;
+    if (*q == '+' || *q == '-') {
+        ++q;
+    }
+    bool digits = false;
+    while (std::isdigit(static_cast<unsigned char>(*q))) {
+        ++q;
+        digits = true;
+    }
+    if (*q == '.') {
+        ++q;
+        while (std::isdigit(static_cast<unsigned char>(*q))) {
+            ++q;
+            digits = true;
+        }
+    }
+    if (!digits) {
+        return std::nan("");
+    }
+    if (*q == 'e' || *q == 'E') {
+        const char* e = q + 1;
+        if (*e == '+' || *e == '-') {
+            ++e;
+        }
+        if (std::isdigit(static_cast<unsigned char>(*e))) {
+            q = e;
+            while (std::isdigit(static_cast<unsigned char>(*q))) {
+                ++q;
+            }
+        }
+    }
+    const char* rest = q;
+    while (IsSpace(*rest)) {
+        ++rest;
+    }
+    if (*rest != '\0') {
+        return std::nan("");
+    }
+    return std::strtod(std::string(p, q).c_str(), nullptr);
+}
+
+std::int32_t ToInt32(double n) {
+    if (!std::isfinite(n)) {
+        return 0;
+    }
+    double m = std::fmod(std::trunc(n), 4294967296.0);
+    if (m < 0) {
+        m += 4294967296.0;
+    }
+    const auto u = static_cast<std::uint32_t>(m);
+    return static_cast<std::int32_t>(u);
+}
+
+std::uint32_t ToUint32(double n) {
+    return static_cast<std::uint32_t>(ToInt32(n));
+}
+
+int ClampToInt(double n) {
+    if (std::isnan(n)) {
+        return 0;
+    }
+    constexpr double kLimit = 1073741824.0;
+    return static_cast<int>(std::trunc(std::clamp(n, -kLimit, kLimit)));
+}
+
+double ToInteger(double n) {
+    if (std::isnan(n)) {
+        return 0;
+    }
+    if (std::isinf(n)) {
+        return n;
+    }
+    return std::trunc(n);
+}
+
+}  // namespace marlin::swf::avm1
