@@ -44,11 +44,6 @@ bool IsNumeric(Interpreter& vm, const Value& v) {
     return false;
 }
 
-std::mt19937& Random() {
-    static thread_local std::mt19937 generator{std::random_device{}()};
-    return generator;
-}
-
 }  // namespace
 
 // --- Entry points ------------------------------------------------------------
@@ -350,7 +345,7 @@ Activation::Flow Activation::Dispatch(std::uint8_t code, const std::uint8_t* dat
             return ImplementsOp();
         case 0x30: {
             const std::int32_t max = vm_.ToInt32(Pop());
-            Push(Value(max > 0 ? static_cast<double>(Random()() % static_cast<std::uint32_t>(max))
+            Push(Value(max > 0 ? static_cast<double>(vm_.random() % static_cast<std::uint32_t>(max))
                                : 0.0));
             return Flow::Next;
         }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,10 @@ class Interpreter {
     std::vector<Timer> timers;
     int nextTimerId = 1;
     double nowMs = 0;
+    // The scripts' random numbers: a fixed start, so that a movie plays the
+    // same way every time, and several players of one movie (the converter
+    // draws frames with one per thread) agree frame by frame.
+    std::mt19937_64 random{0x4d61726c696eULL};
 
     int callDepth = 0;
     // Activations running now (their stacks and registers are GC roots).

@@ -95,9 +95,10 @@ Value Min(Interpreter& vm, Object*, Args& args) {
     return Value(a < b ? a : b);
 }
 
-Value RandomMethod(Interpreter&, Object*, Args&) {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    return Value(std::uniform_real_distribution<double>(0.0, 1.0)(generator));
+Value RandomMethod(Interpreter& vm, Object*, Args&) {
+    // 53 random bits, the same on every platform (the standard's
+    // distributions are not).
+    return Value(static_cast<double>(vm.random() >> 11) * 0x1.0p-53);
 }
 
 constexpr MethodEntry kMethods[] = {
