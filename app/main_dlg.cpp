@@ -548,6 +548,10 @@ void CMainDlg::FinishRecording() {
     CConvertProgressDlg progress(conversionParams_, session_->TempBasePath(),
                                  conversionParams_.outputFolder, name_,
                                  session_->RecordedMilliseconds(), nullptr);
+    // The stop did not wait for the sound capture: the conversion's worker
+    // does, while this window and the progress window stay responsive.
+    RecordingSession* session = session_.get();
+    progress.SetInputsWait([session] { session->WaitSoundFinished(-1); });
     progress.ShowModal();
     lastOutputPath_ = progress.OutputPath();
     lastOutcome_ = progress.Outcome();

@@ -9,8 +9,12 @@ namespace marlin {
 
 std::string PrepareEncoderCommand(const ConversionParams& params, const std::string& tempBase,
                                   const std::string& outputPath) {
+    // A recording without a sound server has no WAV: its video is
+    // converted alone rather than failing.
+    std::error_code unreadable;
+    const bool withSound = std::filesystem::exists(tempBase + ".wav", unreadable);
     return BuildEncoderCommand(WithInstalledCodecNames(params, InstalledEncoders()), tempBase,
-                               outputPath);
+                               outputPath, withSound);
 }
 
 ChildExit RunEncoder(CConsoleRunner& runner, const std::string& commandLine) {

@@ -11,7 +11,8 @@
 namespace marlin {
 
 // The command line for one run: the profile's codec names respelled for the
-// installed encoder where it lacks them.
+// installed encoder where it lacks them. Without a WAV beside the AVI the
+// video is converted alone.
 std::string PrepareEncoderCommand(const ConversionParams& params, const std::string& tempBase,
                                   const std::string& outputPath);
 

@@ -123,6 +123,7 @@ CConvertProgressDlg::~CConvertProgressDlg() {
 void CConvertProgressDlg::OnInitDialog(wxInitDialogEvent& event) {
     event.Skip();
     cancelled_ = false;
+    cancelRequested_.store(false);
     if (!worker_.joinable()) {
         worker_ = std::thread(&CConvertProgressDlg::WorkerMain, this);
     }
@@ -131,9 +132,15 @@ void CConvertProgressDlg::OnInitDialog(wxInitDialogEvent& event) {
 
 void CConvertProgressDlg::WorkerMain() {
     runner_.SetNotifyWindow(&poster_);
+    if (inputsWait_) {
+        inputsWait_();
+    }
     outputPath_ = MakeOutputName(outputFolder_, movieName_, params_.extension);
-    std::string command = PrepareEncoderCommand(params_, tempBase_, outputPath_);
-    exit_ = RunEncoder(runner_, command);
+    // A cancel while the inputs were being finished starts no encoder.
+    if (!cancelRequested_.load()) {
+        std::string command = PrepareEncoderCommand(params_, tempBase_, outputPath_);
+        exit_ = RunEncoder(runner_, command);
+    }
     poster_.Post(WM_CONVERT_DONE, 0, 0);
 }
 
@@ -146,6 +153,7 @@ void CConvertProgressDlg::OnMessage(MarlinMessageEvent& event) {
         case WM_CONVERT_CANCEL:
             if (event.WParam() == kCancelButtonNumber) {
                 cancelled_ = true;
+                cancelRequested_.store(true);
                 if (runner_.IsChildRunning()) {
                     runner_.Close();  // the reader ends, the worker's wait returns
                 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -38,6 +39,11 @@ class CConvertProgressDlg : public wxDialog {
                         std::int64_t durationMs, wxWindow* parent, CEncoderRunner& runner);
     ~CConvertProgressDlg() override;
 
+    // Called by the worker before the encoder starts, to wait until the
+    // recorded pair is complete (the WAV is finished on a thread of its
+    // own); set before the window is shown. The window stays responsive.
+    void SetInputsWait(std::function<void()> wait) { inputsWait_ = std::move(wait); }
+
     // Draws the window as the screen shows it.
     void Render(wxDC& dc);
 
@@ -64,6 +70,8 @@ class CConvertProgressDlg : public wxDialog {
     CEncoderRunner& runner_;
     CBitmapButtonBar* cancelButton_ = nullptr;
     bool cancelled_ = false;
+    std::atomic<bool> cancelRequested_{false};  // read by the worker
+    std::function<void()> inputsWait_;
     std::int64_t progressSeconds_ = 0;
     wxBitmap background_;
     wxBitmap bar_;

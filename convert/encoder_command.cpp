@@ -39,16 +39,23 @@ std::string MakeOutputName(const std::string& folder, const std::string& name,
 }
 
 std::string BuildEncoderCommand(const ConversionParams& p, const std::string& tempBase,
-                                const std::string& outputPath) {
-    std::string command = "ffmpeg -y -i " + QuoteCommandLineArgument(tempBase + ".avi") + " -i " +
-                          QuoteCommandLineArgument(tempBase + ".wav") +
-                          " -pix_fmt yuv420p -vcodec " + p.videoCodec;
+                                const std::string& outputPath, bool withSound) {
+    std::string command = "ffmpeg -y -i " + QuoteCommandLineArgument(tempBase + ".avi");
+    if (withSound) {
+        command += " -i " + QuoteCommandLineArgument(tempBase + ".wav");
+    }
+    command += " -pix_fmt yuv420p -vcodec " + p.videoCodec;
     if (p.frameSize != kOriginalFrameSize) {
         command += " -s " + p.frameSize;
     }
-    command += " -b " + p.videoBitRate + " -r " + p.frameRate + " -acodec " + p.audioCodec +
-               " -ac " + p.channels + " -ab " + p.audioBitRate + " -ar " + p.sampleRate + " " +
-               QuoteCommandLineArgument(outputPath);
+    command += " -b " + p.videoBitRate + " -r " + p.frameRate;
+    if (withSound) {
+        command += " -acodec " + p.audioCodec + " -ac " + p.channels + " -ab " + p.audioBitRate +
+                   " -ar " + p.sampleRate;
+    } else {
+        command += " -an";
+    }
+    command += " " + QuoteCommandLineArgument(outputPath);
     return command;
 }
 

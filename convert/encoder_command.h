@@ -30,8 +30,9 @@ std::string MakeOutputName(const std::string& folder, const std::string& name,
 // The encoder command line; every value goes in unchanged, only the three
 // paths are quoted, so that splitting the line gives each path back whole
 // whatever characters its name holds. Frame size "Original" (exactly) leaves
-// out "-s".
+// out "-s". Without sound (a recording that had no sound server) the WAV is
+// no input and the output gets no sound track.
 std::string BuildEncoderCommand(const ConversionParams& params, const std::string& tempBase,
-                                const std::string& outputPath);
+                                const std::string& outputPath, bool withSound = true);
 
 }  // namespace marlin

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kReleaseWaitMs = 2000;
 constexpr int kWriteFailedTextId = 32841;
+constexpr int kNoSoundServerTextId = 32842;
 constexpr int kMinRecordRate = 1;
 constexpr int kMaxRecordRate = 120;
 // The longest the play thread sleeps before it looks at its flags again,
@@ -78,6 +79,13 @@ RecordingSession::~RecordingSession() {
     }
     std::lock_guard<std::recursive_mutex> lock(writerMutex_);
     writer_.reset();
+    // The working folder may be emptied after the session: the WAV is done
+    // with first.
+    WaitSoundCaptureFinished(-1);
+}
+
+bool RecordingSession::WaitSoundFinished(int milliseconds) {
+    return WaitSoundCaptureFinished(milliseconds);
 }
 
 std::string RecordingSession::TempBasePath() const {
@@ -209,11 +217,17 @@ void RecordingSession::StartRecording() {
             writer_->SetCompressorState(state->data(), static_cast<std::uint32_t>(state->size()));
         }
     }
-    // Without sound the recording goes on; the WAV is then missing.
-    if (StartSoundCapture(wav, CaptureSourceFor(virtualSound_))) {
+    // Without sound the recording goes on; the WAV is then missing and the
+    // video is converted without sound. A missing server is said once.
+    SoundCaptureFailure failure = SoundCaptureFailure::None;
+    if (StartSoundCapture(wav, CaptureSourceFor(virtualSound_), &failure)) {
         RunSoundCapture();
     }
     recording_.store(1);
+    if (failure == SoundCaptureFailure::NoServer && ui_ != nullptr &&
+        !noSoundServerShown_.exchange(true)) {
+        ui_->ShowMessage(LoadLangString(kNoSoundServerTextId));
+    }
 }
 
 void RecordingSession::StopRecording() {
@@ -229,6 +243,8 @@ void RecordingSession::StopRecording() {
             writer_.reset();
         }
     }
+    // Returns at once; the WAV is finished on a thread of its own
+    // (WaitSoundFinished).
     StopSoundCapture();
     if (writeFailed && !pairWriteFailed_.exchange(true) && ui_ != nullptr) {
         ui_->ShowMessage(LoadLangString(kWriteFailedTextId));

@@ -4,6 +4,8 @@
 // and, while recording, draws a picture every 1000 / fps ms and appends it to
 // the temporary AVI (repeating it when ticks come late, so the frame count
 // follows the wall clock); sound capture writes the temporary WAV meanwhile.
+// A stop of the recording never waits for the sound capture, whose own
+// thread finishes the WAV; the conversion waits for that instead.
 // A stop clears the run flag and a release thread reports
 // WM_PLAYBACK_RELEASED once the play thread has let go of its player.
 //
@@ -78,8 +80,12 @@ class RecordingSession {
     // Opens the temporary AVI + WAV pair and switches recording on. The
     // compressor, quality and record rate are read here, once per recording.
     void StartRecording();
-    // Closes the pair and switches recording off; the play thread may call it.
+    // Closes the pair and switches recording off; the play thread may call
+    // it. Returns without waiting for the sound capture to finish its WAV.
     void StopRecording();
+    // Waits until the last recording's WAV is finished (-1: no limit); the
+    // conversion waits for this before it reads the pair. True when done.
+    bool WaitSoundFinished(int milliseconds);
 
     // The record rate: the movie's own with "UseSrcFps", else "FramePerSec";
     // kept between 1 and 120 so it never divides by zero.
@@ -136,6 +142,7 @@ class RecordingSession {
     std::atomic<bool> playing_{false};
     std::atomic<std::int32_t> recordedMs_{0};
     std::atomic<bool> pairWriteFailed_{false};
+    std::atomic<bool> noSoundServerShown_{false};
     std::atomic<int> recordRate_{kDefaultRecordRate};
     std::atomic<std::int64_t> framesWritten_{0};
     std::atomic<std::int64_t> repeatedFrames_{0};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -13,14 +15,28 @@
 namespace marlin {
 namespace {
 
-// The one capture of the process. The mutex serialises Start/Run/Stop; the
-// capture thread uses the recorder and the writer alone while it runs.
-struct Capture {
-    std::mutex mutex;
+// One capture's own objects, used by its capture thread alone while it runs.
+struct CaptureRun {
     std::unique_ptr<SoundRecorder> recorder;
     std::unique_ptr<CWaveFileWriter> writer;
-    std::thread thread;
     std::atomic<bool> stop{false};
+};
+
+// The one capture of the process. The mutex serialises Start/Run/Stop. A
+// stopped capture is handed to the finisher thread, which waits for the
+// capture thread and finishes the file, so that no stop waits for the
+// server's late sound; `stopping` counts captures not yet finished.
+struct Capture {
+    std::mutex mutex;
+    std::unique_ptr<CaptureRun> run;
+    std::thread thread;
+    std::thread finisher;
+    std::mutex finishedMutex;
+    std::condition_variable finishedChanged;
+    int stopping = 0;
+
+    // At exit, a capture still running or finishing ends before its objects go.
+    ~Capture();
 };
 
 Capture& TheCapture() {
@@ -43,67 +59,117 @@ void WriteWholeBlocks(CWaveFileWriter& writer, std::vector<std::uint8_t>& pendin
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(whole));
 }
 
-void CaptureThreadProc(Capture* capture) {
+void CaptureThreadProc(CaptureRun* run) {
     std::vector<std::uint8_t> pending;
-    if (capture->recorder->Start()) {
-        while (!capture->stop.load()) {
-            if (!capture->recorder->Read(pending)) {
+    if (run->recorder->Start()) {
+        while (!run->stop.load()) {
+            if (!run->recorder->Read(pending)) {
                 break;
             }
-            WriteWholeBlocks(*capture->writer, pending);
+            WriteWholeBlocks(*run->writer, pending);
         }
         // Sound from before the stop still counts, also when it arrives late.
-        while (capture->recorder->Read(pending)) {
-            WriteWholeBlocks(*capture->writer, pending);
+        while (run->recorder->Read(pending)) {
+            WriteWholeBlocks(*run->writer, pending);
         }
     }
-    capture->writer.reset();  // finishes the file
+    run->writer.reset();  // finishes the file
 }
 
-void ReleaseLocked(Capture& capture) {
-    if (capture.thread.joinable()) {
-        capture.stop.store(true);
-        capture.recorder->Interrupt();
-        capture.thread.join();
+// Ends a capture in the documented order: the thread, then the writer
+// (finishing the file), then the recorder and its connection.
+void Release(std::thread& thread, std::unique_ptr<CaptureRun>& run) {
+    if (thread.joinable()) {
+        thread.join();
     }
-    capture.writer.reset();
-    capture.recorder.reset();
-    capture.stop.store(false);
+    if (run) {
+        run->writer.reset();
+        run->recorder.reset();
+        run.reset();
+    }
+}
+
+// Waits for the previous finisher; any wait is bounded by the recorder's
+// catch-up wait after its interrupt.
+void JoinFinisherLocked(Capture& capture) {
+    if (capture.finisher.joinable()) {
+        capture.finisher.join();
+    }
+}
+
+// Interrupts a running capture and hands it to a new finisher thread.
+void StopLocked(Capture& capture) {
+    if (!capture.thread.joinable()) {
+        Release(capture.thread, capture.run);  // prepared but never run
+        return;
+    }
+    capture.run->stop.store(true);
+    capture.run->recorder->Interrupt();
+    JoinFinisherLocked(capture);
+    {
+        std::lock_guard<std::mutex> lock(capture.finishedMutex);
+        ++capture.stopping;
+    }
+    capture.finisher = std::thread(
+        [&capture, thread = std::move(capture.thread), run = std::move(capture.run)]() mutable {
+            Release(thread, run);
+            {
+                std::lock_guard<std::mutex> lock(capture.finishedMutex);
+                --capture.stopping;
+            }
+            capture.finishedChanged.notify_all();
+        });
+}
+
+Capture::~Capture() {
+    std::lock_guard<std::mutex> lock(mutex);
+    StopLocked(*this);
+    JoinFinisherLocked(*this);
 }
 
 }  // namespace
 
-bool StartSoundCapture(const std::string& path, const std::string& source) {
+bool StartSoundCapture(const std::string& path, const std::string& source,
+                       SoundCaptureFailure* failure) {
+    SoundCaptureFailure ignored = SoundCaptureFailure::None;
+    SoundCaptureFailure& why = failure != nullptr ? *failure : ignored;
+    why = SoundCaptureFailure::None;
     if (path.empty() || path.size() > kMaxCapturePath) {
+        why = SoundCaptureFailure::BadPath;
         return false;
     }
     Capture& capture = TheCapture();
     std::lock_guard<std::mutex> lock(capture.mutex);
-    ReleaseLocked(capture);
+    StopLocked(capture);
+    // The previous file is finished before a new one is opened.
+    JoinFinisherLocked(capture);
 
     std::unique_ptr<SoundServer> server = ConnectSoundServer();
     if (!server) {
+        why = SoundCaptureFailure::NoServer;
         return false;
     }
     const WaveFormat format = CaptureWaveFormat();
-    capture.recorder = server->OpenRecorder(source, format);
-    if (!capture.recorder) {
+    auto run = std::make_unique<CaptureRun>();
+    run->recorder = server->OpenRecorder(source, format);
+    if (!run->recorder) {
+        why = SoundCaptureFailure::NoSource;
         return false;
     }
-    capture.writer = std::make_unique<CWaveFileWriter>();
-    if (Failed(capture.writer->Open(path, format))) {
-        ReleaseLocked(capture);
+    run->writer = std::make_unique<CWaveFileWriter>();
+    if (Failed(run->writer->Open(path, format))) {
+        why = SoundCaptureFailure::FileFailed;
         return false;
     }
+    capture.run = std::move(run);
     return true;
 }
 
 bool RunSoundCapture() {
     Capture& capture = TheCapture();
     std::lock_guard<std::mutex> lock(capture.mutex);
-    if (capture.recorder && capture.writer && !capture.thread.joinable()) {
-        capture.stop.store(false);
-        capture.thread = std::thread(CaptureThreadProc, &capture);
+    if (capture.run && !capture.thread.joinable()) {
+        capture.thread = std::thread(CaptureThreadProc, capture.run.get());
     }
     return true;
 }
@@ -111,8 +177,20 @@ bool RunSoundCapture() {
 bool StopSoundCapture() {
     Capture& capture = TheCapture();
     std::lock_guard<std::mutex> lock(capture.mutex);
-    ReleaseLocked(capture);
+    StopLocked(capture);
     return true;
+}
+
+bool WaitSoundCaptureFinished(int milliseconds) {
+    Capture& capture = TheCapture();
+    std::unique_lock<std::mutex> lock(capture.finishedMutex);
+    auto finished = [&capture] { return capture.stopping == 0; };
+    if (milliseconds < 0) {
+        capture.finishedChanged.wait(lock, finished);
+        return true;
+    }
+    return capture.finishedChanged.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                            finished);
 }
 
 }  // namespace marlin

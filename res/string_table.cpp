@@ -54,6 +54,9 @@ constexpr Entry kStrings[] = {
     {32839, "Open Option"},
     {32840, "Video file conversion failed, please change the output profile and try again."},
     {32841, "Choose Correct Codec For Recording"},
+    {32842,
+     "No sound server answers: this recording has no sound.\n"
+     "Start the sound server (PulseAudio or PipeWire) to record sound."},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),

@@ -4,6 +4,7 @@
 // switch, the compact skin and dragging. Message boxes and the file manager
 // are recorded to files instead of shown.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
@@ -13,9 +14,11 @@
 #include <wx/menu.h>
 #include <wx/odcombo.h>
 #include <wx/statbox.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -158,6 +161,23 @@ void Click(CMainDlg& dlg, SkinElement element) {
     MouseAt(dlg, wxEVT_LEFT_UP, centre);
 }
 
+// The streams of a file, one codec type a line ("video", "audio").
+std::string StreamTypes(const fs::path& file) {
+    const std::string command =
+        "ffprobe -v error -show_entries stream=codec_type -of csv=p=0 '" + file.string() + "'";
+    std::string out;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return out;
+    }
+    char buffer[64];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        out += buffer;
+    }
+    ::pclose(pipe);
+    return out;
+}
+
 double DurationSeconds(const fs::path& file) {
     const std::string command =
         "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'";
@@ -215,6 +235,19 @@ class MainWindowTest : public ::testing::Test {
     }
 
     void TearDown() override { CloseWindow(); }
+
+    // Opens the window, plays a dropped movie and starts recording it, with
+    // the output going to output_.
+    void RecordDroppedMovie() {
+        const fs::path movie = movies_ / "boat.swf";
+        WriteMovie(movie, 320, 240, 12, 24);
+        Open();
+        dlg_->OutputOptions()->SetOutputFolder(output_.string() + "/");
+        dlg_->OnDropFiles({movie.string()});
+        ASSERT_TRUE(PumpUntil([&] { return dlg_->ShownFrameSerial() > 0; })) << "no picture";
+        Click(*dlg_, SkinElement::Record);
+        ASSERT_TRUE(dlg_->IsRecording());
+    }
 
     bool WaitIdle() {
         return PumpUntil([&] {
@@ -290,6 +323,59 @@ TEST_F(MainWindowTest, DroppedMovieIsPreviewedRecordedAndConvertedIntoTheOutputF
     CloseWindow();
     EXPECT_EQ(ProcessShellSettings().outputFolder, output_.string() + "/");
     EXPECT_EQ(ProcessShellSettings().lastPath, movies_.string() + "/");
+}
+
+TEST_F(MainWindowTest, StopWithAStalledSoundServerKeepsTheWindowRunningAndConvertsTheWholeWav) {
+    const char* daemon = std::getenv("MARLIN_TEST_PULSE_PID");
+    ASSERT_NE(daemon, nullptr) << "run through tests/support/with-pulse.sh";
+    const pid_t pid = std::atoi(daemon);
+    ASSERT_NO_FATAL_FAILURE(RecordDroppedMovie());
+    PumpFor(1500ms);
+
+    // While the stalled server owes the capture its sound, the window's own
+    // timer goes on; the server is let go only after some of its ticks.
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    PumpFor(200ms);
+    int ticksWhileUnfinished = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!dlg_->Session().WaitSoundFinished(0)) {
+            ++ticksWhileUnfinished;
+        }
+        if (ticksWhileUnfinished == 10) {
+            ::kill(pid, SIGCONT);
+        }
+    });
+    timer.Start(30);
+    Click(*dlg_, SkinElement::Record);  // returns when the conversion is done
+    timer.Stop();
+    ::kill(pid, SIGCONT);
+    EXPECT_GE(ticksWhileUnfinished, 10) << "the window waited for the sound capture";
+
+    ASSERT_EQ(dlg_->LastOutcome(), ConversionOutcome::Succeeded);
+    const fs::path file = dlg_->LastOutputPath();
+    EXPECT_EQ(StreamTypes(file), "video\naudio\n");
+    EXPECT_GT(DurationSeconds(file), 1.4);
+    EXPECT_EQ(ReadFile(Environment::MessageLog()), "");
+}
+
+TEST_F(MainWindowTest, MissingSoundServerIsSaidAtTheFirstRecordingAndTheVideoStillConverts) {
+    const std::string saved = std::getenv("PULSE_SERVER") ? std::getenv("PULSE_SERVER") : "";
+    ::setenv("PULSE_SERVER", ("unix:" + (working_ / "no-server").string()).c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(RecordDroppedMovie());
+    PumpFor(1000ms);
+    EXPECT_EQ(ReadFile(Environment::MessageLog()),
+              "Marlin\tNo sound server answers: this recording has no sound.\\nStart the sound "
+              "server (PulseAudio or PipeWire) to record sound.\n");
+    Click(*dlg_, SkinElement::Record);
+    ASSERT_EQ(dlg_->LastOutcome(), ConversionOutcome::Succeeded);
+    EXPECT_EQ(StreamTypes(dlg_->LastOutputPath()), "video\n");
+    CloseWindow();
+    if (saved.empty()) {
+        ::unsetenv("PULSE_SERVER");
+    } else {
+        ::setenv("PULSE_SERVER", saved.c_str(), 1);
+    }
 }
 
 TEST_F(MainWindowTest, RefusesWhatItCannotPlayAndIgnoresEnterEscapeAndDisabledButtons) {

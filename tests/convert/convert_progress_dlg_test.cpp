@@ -8,12 +8,15 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "convert/bitmap_button_bar.h"
 #include "convert/child_process.h"
@@ -202,6 +205,63 @@ TEST_F(ProgressDlgTest, CancelStopsTheEncoderAndDeletesTheOutputSilently) {
     EXPECT_FALSE(std::filesystem::exists(dlg->OutputPath()));
     EXPECT_FALSE(std::filesystem::exists(messageLog_));
     EXPECT_FALSE(std::filesystem::exists(showLog_));
+    delete dlg;
+}
+
+// The streams of a file, one codec type a line ("video", "audio").
+std::string StreamTypes(const std::string& path) {
+    return testing::CommandOutput("ffprobe -v error -show_entries stream=codec_type -of csv=p=0 '" +
+                                  path + "'");
+}
+
+TEST_F(ProgressDlgTest, EncoderWaitsForUnfinishedInputsWhileTheWindowRuns) {
+    std::string base = testing::MakeRecordedPair(folder_, "movie");
+    ASSERT_FALSE(base.empty());
+    // The sound file is finished late, by another thread, as a stopped
+    // capture finishes it.
+    std::filesystem::rename(base + ".wav", base + ".late");
+    ConversionParams params = testing::ProfileDefaults(7);  // AVI
+    params.videoCodec = "msmpeg4";
+    CEncoderRunner runner;
+    auto* dlg =
+        new CConvertProgressDlg(params, base, folder_ + "/out", "movie", 3000, nullptr, runner);
+    std::atomic<int> ticks{0};
+    std::atomic<int> ticksWhenFinished{-1};
+    std::atomic<bool> encoderBeforeFinish{false};
+    dlg->SetInputsWait([&] {
+        // The window keeps handling its timer while the worker waits here.
+        while (ticks.load() < 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        encoderBeforeFinish.store(runner.IsChildRunning());
+        std::filesystem::rename(base + ".late", base + ".wav");
+        ticksWhenFinished.store(ticks.load());
+    });
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
+    timer.Start(20);
+    EXPECT_EQ(dlg->ShowModal(), 2);
+    timer.Stop();
+    EXPECT_GE(ticksWhenFinished.load(), 10);
+    EXPECT_FALSE(encoderBeforeFinish.load());
+    ASSERT_EQ(dlg->Outcome(), ConversionOutcome::Succeeded);
+    EXPECT_EQ(StreamTypes(dlg->OutputPath()), "video\naudio\n");
+    delete dlg;
+}
+
+TEST_F(ProgressDlgTest, RecordingWithoutSoundFileConvertsItsVideoAlone) {
+    std::string base = testing::MakeRecordedPair(folder_, "movie");
+    ASSERT_FALSE(base.empty());
+    std::filesystem::remove(base + ".wav");
+    ConversionParams params = testing::ProfileDefaults(7);  // AVI
+    params.videoCodec = "msmpeg4";
+    CEncoderRunner runner;
+    auto* dlg =
+        new CConvertProgressDlg(params, base, folder_ + "/out", "movie", 3000, nullptr, runner);
+    EXPECT_EQ(dlg->ShowModal(), 2);
+    ASSERT_EQ(dlg->Outcome(), ConversionOutcome::Succeeded);
+    EXPECT_EQ(StreamTypes(dlg->OutputPath()), "video\n");
+    EXPECT_FALSE(std::filesystem::exists(messageLog_));
     delete dlg;
 }
 

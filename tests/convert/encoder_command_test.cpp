@@ -56,6 +56,12 @@ TEST(EncoderCommandTest, TemplatesCarryEveryValueUnchanged) {
     }
 }
 
+TEST(EncoderCommandTest, WithoutSoundTheWavIsNoInputAndNoTrackIsMade) {
+    EXPECT_EQ(BuildEncoderCommand(Params("Original"), "/tmp/w/intro", "/out/intro.3gp", false),
+              "ffmpeg -y -i \"/tmp/w/intro.avi\" -pix_fmt yuv420p -vcodec libxvid -b 512k "
+              "-r 29.976 -an \"/out/intro.3gp\"");
+}
+
 TEST(EncoderCommandTest, ChoosesTheFirstFreeNameWithOneSeparator) {
     struct Case {
         std::string folder;

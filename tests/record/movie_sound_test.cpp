@@ -109,6 +109,7 @@ TEST_P(MovieSoundTest, RecordedToneLinesUpWithThePictures) {
     std::this_thread::sleep_for(3000ms);
     session.StopRecording();
     ASSERT_TRUE(session.WaitReleased(5000));
+    ASSERT_TRUE(session.WaitSoundFinished(10000));
 
     EXPECT_EQ(server->DefaultSink(), defaultSink) << "the default output was changed";
     if (virtualSound) {

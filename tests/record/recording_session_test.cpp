@@ -3,12 +3,15 @@
 #include "record/recording_session.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -206,11 +209,80 @@ TEST_F(RecordingSessionTest, RecordingForTwoSecondsGivesThePairInTheWorkingFolde
     EXPECT_NEAR(ms, 2000, 200);
     EXPECT_NEAR(frames, (ms + 65) / 66, 1);
 
+    ASSERT_TRUE(session.WaitSoundFinished(10000));
     const auto wav = test::ReadFileBytes(session.WavPath());
     ASSERT_GE(wav.size(), 56u) << "the sound server of with-pulse.sh was not reached";
     const std::uint32_t data = test::Le32At(wav, 52);
     EXPECT_EQ(data % kCaptureBlockBytes, 0u);
     EXPECT_GE(data, 12 * kCaptureBlockBytes);  // about 2 s in blocks of 125 ms
+}
+
+TEST_F(RecordingSessionTest, StopNeverWaitsForAStalledSoundServerAndTheWavIsFinishedAfter) {
+    const char* daemon = std::getenv("MARLIN_TEST_PULSE_PID");
+    ASSERT_NE(daemon, nullptr) << "run through tests/support/with-pulse.sh";
+    const pid_t pid = std::atoi(daemon);
+    RecordingSession session(
+        TempFolder(), &poster_, settings_, [] { return 0; }, &ui_);
+    session.StartPlayback(Intro());
+    ASSERT_TRUE(WaitForPicture(session));
+    session.StartRecording();
+    std::this_thread::sleep_for(1500ms);
+
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    std::this_thread::sleep_for(200ms);
+    const auto before = std::chrono::steady_clock::now();
+    session.StopRecording();
+    const double stopMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before)
+            .count();
+    // The capture still waits for the stalled server; the stop did not.
+    const bool finishedAtStop = session.WaitSoundFinished(0);
+    std::this_thread::sleep_for(300ms);
+    ::kill(pid, SIGCONT);
+    EXPECT_FALSE(finishedAtStop) << "the stop waited for the sound capture";
+    std::cout << "stop with a stalled sound server returned after " << stopMs << " ms\n";
+
+    ASSERT_TRUE(session.WaitSoundFinished(10000));
+    const auto wav = test::ReadFileBytes(session.WavPath());
+    ASSERT_GE(wav.size(), 56u);
+    EXPECT_EQ(test::Le32At(wav, 44), 0u) << "the file was finished";
+    const std::uint32_t data = test::Le32At(wav, 52);
+    EXPECT_EQ(wav.size(), 56u + data);
+    EXPECT_EQ(data % kCaptureBlockBytes, 0u);
+    EXPECT_GE(data, 11 * kCaptureBlockBytes);  // the 1.5 s before the stall
+    ASSERT_TRUE(poster_.WaitFor(WM_PLAYBACK_RELEASED, 1, 5000ms));
+}
+
+TEST_F(RecordingSessionTest, MissingSoundServerIsSaidAtTheFirstRecordingOnly) {
+    const std::string saved = std::getenv("PULSE_SERVER") ? std::getenv("PULSE_SERVER") : "";
+    ::setenv("PULSE_SERVER", ("unix:" + (temp_ / "no-server").string()).c_str(), 1);
+    {
+        RecordingSession session(
+            TempFolder(), &poster_, settings_, [] { return 0; }, &ui_);
+        for (int recording = 1; recording <= 2; ++recording) {
+            session.StartPlayback(Intro());
+            ASSERT_TRUE(WaitForPicture(session));
+            session.StartRecording();
+            EXPECT_TRUE(session.IsRecording());
+            EXPECT_EQ(ui_.Messages(), std::vector<std::string>{LoadLangString(32842)})
+                << "recording " << recording;
+            std::this_thread::sleep_for(500ms);
+            session.StopRecording();
+            ASSERT_TRUE(poster_.WaitFor(WM_PLAYBACK_RELEASED, recording, 5000ms));
+            EXPECT_TRUE(session.WaitSoundFinished(0));
+            // The pictures are recorded; only the sound is missing.
+            EXPECT_GT(session.FramesWritten(), 0);
+            EXPECT_TRUE(fs::exists(session.AviPath()));
+            EXPECT_FALSE(fs::exists(session.WavPath()));
+            EXPECT_FALSE(session.PairWriteFailed());
+        }
+    }
+    if (saved.empty()) {
+        ::unsetenv("PULSE_SERVER");
+    } else {
+        ::setenv("PULSE_SERVER", saved.c_str(), 1);
+    }
+    EXPECT_NE(LoadLangString(32842), "");
 }
 
 TEST_F(RecordingSessionTest, LateTicksRepeatThePictureButJitterDoesNot) {

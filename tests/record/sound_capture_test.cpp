@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "record/wave_file_writer.h"
@@ -98,6 +99,7 @@ TEST(SoundCapture, ToneIntoTheSinkLandsAsWholeBlocksOfThatFrequency) {
     // The play thread may be the one that stops a capture.
     std::thread([] { EXPECT_TRUE(StopSoundCapture()); }).join();
     EXPECT_TRUE(StopSoundCapture());  // a second stop finds nothing to do
+    ASSERT_TRUE(WaitSoundCaptureFinished(10000));
     StopProcess(player);
 
     const std::vector<std::uint8_t> file = test::ReadFileBytes(path);
@@ -113,19 +115,91 @@ TEST(SoundCapture, ToneIntoTheSinkLandsAsWholeBlocksOfThatFrequency) {
     EXPECT_NEAR(LeftChannelHertz(pcm), 440.0, 5.0);
 }
 
+// Stalls the private sound server while it lives and lets it go on after.
+class StalledServer {
+  public:
+    StalledServer() {
+        const char* pid = std::getenv("MARLIN_TEST_PULSE_PID");
+        pid_ = pid != nullptr ? std::atoi(pid) : 0;
+        if (pid_ > 0) {
+            ::kill(pid_, SIGSTOP);
+        }
+    }
+    ~StalledServer() { Resume(); }
+    bool Stalled() const { return pid_ > 0; }
+    void Resume() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGCONT);
+            pid_ = 0;
+        }
+    }
+
+  private:
+    pid_t pid_ = 0;
+};
+
+TEST(SoundCapture, StopReturnsWhileAStalledServerOwesSoundAndTheFileStillGetsIt) {
+    ASSERT_NE(std::getenv("MARLIN_TEST_PULSE_PID"), nullptr)
+        << "run through tests/support/with-pulse.sh";
+    test::TempDir dir;
+    const std::string tone = dir.File("tone.wav");
+    WriteTone(tone, 440, 10);
+    const pid_t player = Spawn({"paplay", "--latency-msec=40", tone});
+    ASSERT_GT(player, 0);
+    std::this_thread::sleep_for(1500ms);
+
+    const std::string path = dir.File("stalled.wav");
+    ASSERT_TRUE(StartSoundCapture(path));
+    ASSERT_TRUE(RunSoundCapture());
+    std::this_thread::sleep_for(1500ms);
+    StalledServer server;
+    ASSERT_TRUE(server.Stalled());
+    std::this_thread::sleep_for(300ms);
+
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(StopSoundCapture());
+    const auto stopMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before)
+            .count();
+    // The capture still waits for the sound the server owes: the stop did not.
+    EXPECT_FALSE(WaitSoundCaptureFinished(0)) << "the stop waited for the capture";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(WaitSoundCaptureFinished(0));
+    server.Resume();
+    ASSERT_TRUE(WaitSoundCaptureFinished(10000));
+    StopProcess(player);
+    std::cout << "stop with a stalled server returned after " << stopMs << " ms\n";
+
+    const std::vector<std::uint8_t> file = test::ReadFileBytes(path);
+    ASSERT_GE(file.size(), 56u);
+    EXPECT_EQ(test::Le32At(file, 44), 0u) << "the file was finished";
+    const std::uint32_t data = test::Le32At(file, 52);
+    EXPECT_EQ(data % kCaptureBlockBytes, 0u);
+    EXPECT_EQ(file.size(), 56u + data);
+    // 1.5 s ran before the stall: at least its whole blocks are in the file.
+    EXPECT_GE(data, 11 * kCaptureBlockBytes);
+    const std::vector<std::uint8_t> pcm(file.begin() + 56, file.end());
+    EXPECT_NEAR(LeftChannelHertz(pcm), 440.0, 5.0);
+}
+
 TEST(SoundCapture, RefusedPathsAndAMissingServerFailQuietly) {
     test::TempDir dir;
-    EXPECT_FALSE(StartSoundCapture(""));
+    SoundCaptureFailure why = SoundCaptureFailure::None;
+    EXPECT_FALSE(StartSoundCapture("", kDefaultMonitorSource, &why));
+    EXPECT_EQ(why, SoundCaptureFailure::BadPath);
     EXPECT_FALSE(StartSoundCapture("/" + std::string(kMaxCapturePath, 'a')));
-    EXPECT_FALSE(StartSoundCapture(dir.File("no/such/folder/x.wav")));
+    EXPECT_FALSE(StartSoundCapture(dir.File("no/such/folder/x.wav"), kDefaultMonitorSource, &why));
+    EXPECT_EQ(why, SoundCaptureFailure::FileFailed);
     // A source the server does not have: no device, no file, no thread.
-    EXPECT_FALSE(StartSoundCapture(dir.File("nodevice.wav"), "no_such_output.monitor"));
+    EXPECT_FALSE(StartSoundCapture(dir.File("nodevice.wav"), "no_such_output.monitor", &why));
+    EXPECT_EQ(why, SoundCaptureFailure::NoSource);
     EXPECT_FALSE(fs::exists(dir.File("nodevice.wav")));
 
     const std::string saved = std::getenv("PULSE_SERVER") ? std::getenv("PULSE_SERVER") : "";
     ::setenv("PULSE_SERVER", ("unix:" + dir.File("no-server")).c_str(), 1);
     const std::string path = dir.File("silent.wav");
-    EXPECT_FALSE(StartSoundCapture(path));
+    EXPECT_FALSE(StartSoundCapture(path, kDefaultMonitorSource, &why));
+    EXPECT_EQ(why, SoundCaptureFailure::NoServer);
     EXPECT_TRUE(RunSoundCapture());  // nothing prepared: no thread, recording goes on
     EXPECT_TRUE(StopSoundCapture());
     EXPECT_TRUE(StopSoundCapture());

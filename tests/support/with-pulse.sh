@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs a command against a private sound server: a pulseaudio daemon with one
 # null output ("marlin_test_out", the default) in a temporary runtime folder,
-# reachable through PULSE_SERVER. The daemon is stopped when the command ends
-# and the command's exit status is returned.
+# reachable through PULSE_SERVER. MARLIN_TEST_PULSE_PID names the daemon, so
+# that a test can stall it (SIGSTOP) and let it go on (SIGCONT). The daemon is
+# stopped when the command ends and the command's exit status is returned.
 #   with-pulse.sh COMMAND [ARGS...]
 set -u
 if [ $# -lt 1 ]; then
@@ -26,6 +27,7 @@ HOME=$runtime XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$runtime/config \
 daemon=$!
 
 stop_daemon() {
+  kill -CONT "$daemon" 2>/dev/null  # a test that stalled it may have failed
   kill "$daemon" 2>/dev/null
   wait "$daemon" 2>/dev/null
   rm -rf "$runtime"
@@ -43,6 +45,6 @@ until [ -S "$socket" ] && PULSE_SERVER=unix:$socket pactl info >/dev/null 2>&1; 
   sleep 0.1
 done
 
-PULSE_SERVER=unix:$socket XDG_RUNTIME_DIR=$runtime "$@"
+PULSE_SERVER=unix:$socket XDG_RUNTIME_DIR=$runtime MARLIN_TEST_PULSE_PID=$daemon "$@"
 status=$?
 exit $status
