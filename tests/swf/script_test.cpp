@@ -4,6 +4,7 @@
 // stopping the movie.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -273,6 +274,29 @@ TEST(SwfScript, EnterFrameHandlersAndQuit) {
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(ticks, 3);
+}
+
+}  // namespace
+}  // namespace marlin::swf
+
+namespace marlin::swf {
+namespace {
+
+// Random numbers start the same way in every player: a movie plays the same
+// every time, and the players that draw one movie's frames side by side
+// agree on every frame.
+TEST(SwfScript, RandomNumbersAreTheSameInEveryPlayerOfAMovie) {
+    ScriptBuilder script;
+    script.Push({1000.0}).Op(0x30).Op(0x26);  // trace(random(1000))
+    const std::vector<ScriptBuilder> frames = {script, script};
+    const ScriptRun first = RunScripts(6, frames, 20);
+    const ScriptRun second = RunScripts(6, frames, 20);
+    ASSERT_EQ(first.lines.size(), 21u);
+    EXPECT_EQ(first.lines, second.lines);
+    std::vector<std::string> distinct = first.lines;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_GT(distinct.size(), 10u) << "not random at all";
 }
 
 }  // namespace
