@@ -1,10 +1,17 @@
 #include "convert/encoder_names.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
 
+#include "convert/child_process.h"
 #include "convert/console_runner.h"
 #include "convert/encoder_program.h"
 
@@ -113,14 +120,97 @@ ConversionParams WithInstalledCodecNames(ConversionParams params, const EncoderL
     return params;
 }
 
+std::optional<EncoderList> ReadCachedEncoders(const std::string& cacheFile,
+                                              const std::string& stamp) {
+    std::ifstream in(cacheFile);
+    std::string line;
+    if (stamp.empty() || !std::getline(in, line) || line != stamp) {
+        return std::nullopt;
+    }
+    EncoderList names;
+    while (std::getline(in, line)) {
+        if (!line.empty()) {
+            names.insert(line);
+        }
+    }
+    if (names.empty()) {
+        return std::nullopt;
+    }
+    return names;
+}
+
+void WriteCachedEncoders(const std::string& cacheFile, const std::string& stamp,
+                         const EncoderList& names) {
+    std::error_code ec;
+    const std::filesystem::path file(cacheFile);
+    std::filesystem::create_directories(file.parent_path(), ec);
+    // Written aside and renamed, so that a second process never reads half.
+    const std::filesystem::path aside =
+        file.string() + ".tmp" + std::to_string(static_cast<long long>(::getpid()));
+    {
+        std::ofstream out(aside, std::ios::trunc);
+        out << stamp << "\n";
+        for (const std::string& name : names) {
+            out << name << "\n";
+        }
+        if (!out) {
+            std::filesystem::remove(aside, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(aside, file, ec);
+    if (ec) {
+        std::filesystem::remove(aside, ec);
+    }
+}
+
+std::string EncoderStamp(const std::string& encoderPath) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(encoderPath, ec);
+    if (ec) {
+        return {};
+    }
+    const auto time = std::filesystem::last_write_time(encoderPath, ec);
+    if (ec) {
+        return {};
+    }
+    return encoderPath + " " + std::to_string(size) + " " +
+           std::to_string(time.time_since_epoch().count());
+}
+
+std::string EncoderListCacheFile(const char* xdgCacheHome, const char* home) {
+    std::string folder;
+    if (xdgCacheHome != nullptr && xdgCacheHome[0] == '/') {
+        folder = xdgCacheHome;
+    } else if (home != nullptr && home[0] != '\0') {
+        folder = std::string(home) + "/.cache";
+    } else {
+        return {};
+    }
+    return folder + "/marlin/encoders.txt";
+}
+
 const EncoderList& InstalledEncoders() {
     static const EncoderList kInstalled = [] {
+        const std::string encoder = ResolveProgramPath(EncoderProgramName());
+        const std::string stamp = encoder.empty() ? std::string() : EncoderStamp(encoder);
+        const std::string cache =
+            EncoderListCacheFile(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+        if (!stamp.empty() && !cache.empty()) {
+            if (auto cached = ReadCachedEncoders(cache, stamp)) {
+                return *cached;
+            }
+        }
         OutputCollector collector;
         if (!collector.Open(std::string(EncoderProgramName()) + " -hide_banner -encoders")) {
             return EncoderList{};
         }
         collector.WaitForReader(CConsoleRunner::kInfinite);
-        return ParseEncoderList(collector.Text());
+        EncoderList names = ParseEncoderList(collector.Text());
+        if (!stamp.empty() && !cache.empty() && !names.empty()) {
+            WriteCachedEncoders(cache, stamp, names);
+        }
+        return names;
     }();
     return kInstalled;
 }

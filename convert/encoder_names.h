@@ -3,6 +3,7 @@
 // where the installed encoder lacks such a name does the conversion pass the
 // name that the installed encoder uses for the same codec; the user keeps
 // seeing the profile's own texts.
+#include <optional>
 #include <set>
 #include <string>
 
@@ -24,7 +25,19 @@ std::string InstalledAudioCodecName(const std::string& name, const EncoderList& 
 ConversionParams WithInstalledCodecNames(ConversionParams params, const EncoderList& installed);
 
 // The installed encoder's list, asked for once per process; empty when the
-// encoder cannot be asked (then every name passes unchanged).
+// encoder cannot be asked (then every name passes unchanged). Asking costs
+// about a tenth of a second, which a batch of short movies converted one
+// process each would pay every time, so the list is kept in the user's cache
+// folder for the encoder binary it came from (path, size and time).
 const EncoderList& InstalledEncoders();
+
+// The cache behind InstalledEncoders, apart for tests. The stamp names the
+// binary; a cache of another stamp, or an empty one, reads as nothing.
+std::string EncoderStamp(const std::string& encoderPath);
+std::string EncoderListCacheFile(const char* xdgCacheHome, const char* home);
+std::optional<EncoderList> ReadCachedEncoders(const std::string& cacheFile,
+                                              const std::string& stamp);
+void WriteCachedEncoders(const std::string& cacheFile, const std::string& stamp,
+                         const EncoderList& names);
 
 }  // namespace marlin

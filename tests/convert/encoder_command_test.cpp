@@ -1,6 +1,7 @@
 // The encoder command line and the output naming: both templates with their
 // values unchanged, and the free-name search.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,37 @@ TEST(EncoderNamesTest, AsksTheInstalledEncoder) {
     EXPECT_EQ(installed.count("mpeg4"), 1u);
     EXPECT_EQ(installed.count("flv"), 1u);
     EXPECT_EQ(installed.count("libfaac"), 0u);  // long gone from the encoder
+}
+
+}  // namespace
+}  // namespace marlin
+
+namespace marlin {
+namespace {
+
+TEST(EncoderNamesTest, TheListIsKeptPerEncoderBinary) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("encoders-cache-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string cache = (folder / "marlin" / "encoders.txt").string();
+    EXPECT_EQ(EncoderListCacheFile(folder.c_str(), "/home/u"), cache);
+    EXPECT_EQ(EncoderListCacheFile(nullptr, "/home/u"), "/home/u/.cache/marlin/encoders.txt");
+    EXPECT_EQ(EncoderListCacheFile("relative", nullptr), "");
+
+    // A binary of our own: its stamp changes when the file does.
+    const std::string binary = (folder / "ffmpeg").string();
+    std::ofstream(binary) << "one";
+    const std::string stamp = EncoderStamp(binary);
+    ASSERT_FALSE(stamp.empty());
+    EXPECT_FALSE(ReadCachedEncoders(cache, stamp).has_value()) << "nothing kept yet";
+
+    WriteCachedEncoders(cache, stamp, {"aac", "mpeg4"});
+    EXPECT_EQ(ReadCachedEncoders(cache, stamp), (EncoderList{"aac", "mpeg4"}));
+    std::ofstream(binary) << "another build";
+    EXPECT_NE(EncoderStamp(binary), stamp);
+    EXPECT_FALSE(ReadCachedEncoders(cache, EncoderStamp(binary)).has_value());
+    EXPECT_EQ(EncoderStamp((folder / "missing").string()), "");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
