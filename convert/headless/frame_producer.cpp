@@ -13,7 +13,11 @@ constexpr int kMaxThreads = 8;
 
 int DrawingThreads(int conversionsAtOnce) {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores / std::max(1, conversionsAtOnce), 1, kMaxThreads);
+    // Each conversion's encoder keeps about one core busy of its own; the
+    // drawing gets the rest. (On two cores a second drawing thread only
+    // takes turns with the encoder: measured 1.2-1.3 times the encoder's own
+    // time against 1.0-1.1 with one.)
+    return std::clamp(cores / std::max(1, conversionsAtOnce) - 1, 1, kMaxThreads);
 }
 
 FrameProducer::FrameProducer(const RenderPlan& plan, double movieRate, int threads)

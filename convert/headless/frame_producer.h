@@ -56,7 +56,7 @@ class FrameProducer {
 };
 
 // Drawing threads for one conversion: the cores shared among the conversions
-// that run at once, at least one.
+// that run at once, less the one its encoder keeps busy; at least one.
 int DrawingThreads(int conversionsAtOnce);
 
 }  // namespace marlin

@@ -2,13 +2,17 @@
 // profile choice, and how a movie's numbers become a rendering plan.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "convert/headless/command_line_options.h"
+#include "convert/headless/frame_producer.h"
 #include "convert/headless/profile_choice.h"
 #include "convert/headless/progress_display.h"
 #include "convert/headless/render_plan.h"
+#include "swf/writer/swf_writer.h"
 
 namespace marlin {
 namespace {
@@ -156,6 +160,58 @@ TEST(HeadlessProgressTest, LinesShowPercentRateAndTimeLeft) {
               "a.swf                    [#####.....]  50%    100 fps  0:01 left");
     EXPECT_EQ(ProgressDisplay::PlainLine("a.swf", 1, 10, 0),
               "a.swf: 10% (1/10 frames, 0 fps, -:-- left)");
+}
+
+// Several drawing threads, each with a player of its own, hand over the same
+// pictures in the same order as one thread does.
+TEST(HeadlessFramesTest, AnyNumberOfDrawingThreadsGivesTheSameFrames) {
+    swf::writer::MovieWriter w(64, 48, 10);
+    swf::writer::ShapeBuilder box;
+    box.SetStyles(box.AddFill(swf::writer::SolidFill({200, 40, 40, 255})), 0, 0)
+        .Rect(0, 0, 300, 300);
+    const std::uint16_t id = w.DefineShape(box.Build());
+    w.Place(id, 1);
+    w.ShowFrame();
+    for (int f = 1; f < 30; ++f) {
+        swf::Matrix m;
+        m.tx = f * 35;
+        m.ty = f * 20;
+        w.Move(1, m);
+        w.ShowFrame();
+    }
+    const std::string movie =
+        (std::filesystem::temp_directory_path() / "headless-frames-test.swf").string();
+    ASSERT_TRUE(w.WriteFile(movie));
+    RenderPlan plan;
+    plan.fps = 25;  // 2.5 output frames per movie frame: some repeat, none is skipped
+    plan.frames = 70;
+    plan.width = 64;
+    plan.height = 48;
+    auto framesWith = [&](int threads) {
+        FrameProducer producer(plan, 10, threads);
+        std::vector<std::vector<std::uint8_t>> frames;
+        if (!producer.Start(movie)) {
+            return frames;
+        }
+        for (std::int64_t k = 0; k < plan.frames; ++k) {
+            const std::vector<std::uint8_t>* picture = producer.WaitFrame(k);
+            if (picture == nullptr) {
+                break;
+            }
+            frames.push_back(*picture);
+            producer.Release(k);
+        }
+        return frames;
+    };
+    const auto one = framesWith(1);
+    ASSERT_EQ(one.size(), 70u);
+    EXPECT_NE(one.front(), one.back()) << "the movie moves";
+    for (int threads : {2, 3, 5}) {
+        EXPECT_EQ(framesWith(threads), one) << threads << " threads";
+    }
+    FrameProducer broken(plan, 10, 2);
+    EXPECT_FALSE(broken.Start(movie + ".missing"));
+    std::remove(movie.c_str());
 }
 
 }  // namespace
