@@ -26,6 +26,7 @@
 #include "convert/headless/encoder_feed.h"
 #include "convert/headless/profile_choice.h"
 #include "convert/headless/render_plan.h"
+#include "convert/output_profile.h"
 #include "swf/player.h"
 
 extern char** environ;
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
 
     // The same frames and silence as raw files, for the encoder alone.
     ConversionParams params =
-        WithInstalledCodecNames(ProfileDefaults(0, work.string()), InstalledEncoders());
+        WithInstalledCodecNames(ProfileConversionParams(0, work.string()), InstalledEncoders());
     const int width = 320, height = 240;  // the default profile's frame size
     const fs::path rawVideo = work / "frames.raw", rawSound = work / "sound.raw";
     double renderSeconds = 0;

@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    ConversionParams params = ProfileDefaults(options.profile, OutputFolder(options.outputFolder));
+    ConversionParams params =
+        ProfileConversionParams(options.profile, OutputFolder(options.outputFolder));
     for (const auto& [name, value] : options.overrides) {
         SetEncoderParameter(params, name, value);
     }

@@ -45,9 +45,9 @@ std::string LastLine(const std::string& text) {
     if (end == std::string::npos) {
         return {};
     }
-    std::size_t start = text.find_last_of("\r\n", end);
-    return text.substr(start == std::string::npos ? 0 : start + 1,
-                       end + 1 - (start == std::string::npos ? 0 : start + 1));
+    const std::size_t before = text.find_last_of("\r\n", end);
+    const std::size_t start = before == std::string::npos ? 0 : before + 1;
+    return text.substr(start, end + 1 - start);
 }
 
 std::string EncoderFailure(const ChildExit& exit, const std::string& messages) {

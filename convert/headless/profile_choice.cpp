@@ -59,10 +59,6 @@ int FindProfile(std::string_view text) {
     return -1;
 }
 
-ConversionParams ProfileDefaults(int index, const std::string& outputFolder) {
-    return ProfileConversionParams(index, outputFolder);
-}
-
 const std::vector<std::string>& EncoderParameterNames() {
     static const std::vector<std::string> kNames = {"videoCodec",   "frameSize",  "videoBitRate",
                                                     "frameRate",    "audioCodec", "channels",

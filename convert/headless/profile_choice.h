@@ -16,9 +16,6 @@ const char* ProfileShortName(int index);
 // A profile number "0".."9" or a short name (any case); -1 when neither.
 int FindProfile(std::string_view text);
 
-// The profile's preselected parameters, for the given output folder.
-ConversionParams ProfileDefaults(int index, const std::string& outputFolder);
-
 // The names of the eight encoder parameters, in the output panel's order.
 const std::vector<std::string>& EncoderParameterNames();
 

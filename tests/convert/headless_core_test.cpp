@@ -12,6 +12,7 @@
 #include "convert/headless/profile_choice.h"
 #include "convert/headless/progress_display.h"
 #include "convert/headless/render_plan.h"
+#include "convert/output_profile.h"
 #include "swf/writer/swf_writer.h"
 
 namespace marlin {
@@ -87,7 +88,7 @@ TEST(HeadlessProfileTest, NumbersAndShortNamesNameTheTenProfiles) {
     EXPECT_EQ(FindProfile(""), -1);
     EXPECT_EQ(FindProfile("11"), -1);
 
-    ConversionParams p = ProfileDefaults(3, "/out");
+    ConversionParams p = ProfileConversionParams(3, "/out");
     EXPECT_EQ(p.frameSize, "720x576");
     EXPECT_EQ(p.extension, ".mpg");
     EXPECT_TRUE(SetEncoderParameter(p, "framesize", "352x288"));  // any case, as typed
@@ -97,7 +98,7 @@ TEST(HeadlessProfileTest, NumbersAndShortNamesNameTheTenProfiles) {
 
 TEST(HeadlessPlanTest, LengthRateAndSizeFollowTheMovieUnlessGiven) {
     const MovieFacts movie{12, 60, 550, 401};
-    ConversionParams mp4 = ProfileDefaults(0, "/out");  // 320x240
+    ConversionParams mp4 = ProfileConversionParams(0, "/out");  // 320x240
     ConversionParams original = mp4;
     original.frameSize = "Original";
 
