@@ -2,9 +2,10 @@
 # Runs every movie of the trace corpus through `marlin-render --trace` and
 # prints how many print exactly their expected output, by SWF version (the
 # number at the end of the name), and in all.
-#   bench/corpus/run_trace_corpus.sh [--list] [--jobs N]
+#   bench/corpus/run_trace_corpus.sh [--list] [--jobs N] [--only REGEX]
 # --list also names every movie whose output differs (or that crashed or
-# timed out). The build tree defaults to build/release (MARLIN_BUILD_DIR
+# timed out); --only runs just the movies whose file name matches REGEX
+# (grep -E). The build tree defaults to build/release (MARLIN_BUILD_DIR
 # chooses another); the corpus to ../shared/corpus/swfdec-trace
 # (MARLIN_TRACE_CORPUS_DIR chooses another). A movie gets 20 seconds.
 set -eu
@@ -14,11 +15,13 @@ corpus=${MARLIN_TRACE_CORPUS_DIR:-$root/../shared/corpus/swfdec-trace}
 render=$build/marlin/marlin-render
 list=0
 jobs=2
+only=.
 while [ $# -gt 0 ]; do
   case $1 in
     --list) list=1 ;;
     --jobs) jobs=$2; shift ;;
-    *) echo "usage: $0 [--list] [--jobs N]" >&2; exit 2 ;;
+    --only) only=$2; shift ;;
+    *) echo "usage: $0 [--list] [--jobs N] [--only REGEX]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -52,7 +55,7 @@ check_one() {
 }
 export -f check_one
 
-ls "$corpus"/*.swf | xargs -P "$jobs" -I{} bash -c 'check_one "$@"' _ {} "$render" "$work" \
+ls "$corpus"/*.swf | grep -E -- "$only" | xargs -P "$jobs" -I{} bash -c 'check_one "$@"' _ {} "$render" "$work" \
   | sort -k3 >"$work/results"
 
 awk -v list="$list" '
