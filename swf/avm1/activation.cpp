@@ -1479,6 +1479,7 @@ Activation::Flow Activation::InitArray() {
 Activation::Flow Activation::InitObject() {
     const double n = vm_.ToNumber(Pop());
     Object* o = vm_.NewObject();
+    o->SetOwn("constructor", Value(vm_.objectCtor), kDontEnum | kDontDelete);
     std::size_t count = n > 0 && n < 1e9 ? static_cast<std::size_t>(n) : 0;
     count = std::min(count, stack.size() / 2 + 1);
     std::vector<std::pair<std::string, Value>> pairs;

@@ -270,6 +270,8 @@ Object* Interpreter::NewArray(std::vector<Value> elements) {
 Object* Interpreter::NewFunction(NativeFn fn, NativeFn construct) {
     Object* f = heap_.New(ObjectKind::Function);
     f->SetProto(functionProto);
+    // Version 5 movies do not see a function's __proto__ (the link holds).
+    f->FindOwn("__proto__")->versionFlags = kVersion6;
     if (functionCtor) {
         f->SetOwn("constructor", Value(functionCtor), kDontEnum | kDontDelete);
     }
@@ -404,7 +406,7 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
     }
     if (SameName(name, "__proto__", version_ >= 7)) {
         const Property* p = obj->FindOwn("__proto__");
-        return p ? p->value : Value();
+        return p && VisibleToVersion(*p) ? p->value : Value();
     }
     switch (obj->kind) {
         case ObjectKind::Array: {
@@ -650,10 +652,9 @@ std::vector<std::string> Interpreter::EnumerableNames(Object* obj) {
                 }
             }
         }
+        // Properties of a newer version than the movie's still enumerate;
+        // reading them gives undefined.
         for (const Property* p : o->OwnInOrder()) {
-            if (!VisibleToVersion(*p)) {
-                continue;
-            }
             if (p->flags & kDontEnum) {
                 seen.push_back(p->name);  // hides the same name further down
                 continue;
@@ -714,7 +715,7 @@ Value Interpreter::Construct(const Value& ctorValue, Args& args) {
     }
     const Value protoValue = Get(ctor, "prototype");
     Object* obj = NewObject(protoValue.AsObject());
-    obj->SetOwn("__constructor__", Value(ctor), kDontEnum);
+    obj->SetOwn("__constructor__", Value(ctor), kDontEnum).versionFlags = kVersion6;
     if (version_ < 7) {
         obj->SetOwn("constructor", Value(ctor), kDontEnum);
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "swf/avm1/clip_host.h"
@@ -155,6 +156,10 @@ class Interpreter {
     Object* errorProto = nullptr;
     Object* dateProto = nullptr;
     Object* functionCtor = nullptr;  // every function's constructor
+    Object* objectCtor = nullptr;    // the constructor of plain objects
+    // Native functions by number, as ASnative(a, b) finds them.
+    std::unordered_map<int, NativeFn> nativeTable;
+    void RegisterNative(int a, int b, NativeFn fn) { nativeTable[a * 65536 + b] = fn; }
     // Object.registerClass: export name -> constructor.
     Object* classRegistry = nullptr;
 

@@ -23,6 +23,7 @@ void InstallMovieClipClass(Interpreter& vm);
 void InstallGlobalFunctions(Interpreter& vm);
 void InstallSystemObjects(Interpreter& vm);
 void InstallColorClass(Interpreter& vm);
+void InstallNativeLookup(Interpreter& vm);
 
 // One native method of a table: its name and function.
 struct MethodEntry {

@@ -5,7 +5,7 @@ namespace marlin::swf::avm1 {
 Object* DefineClass(Interpreter& vm, const std::string& name, Object* proto, NativeFn call,
                     NativeFn construct) {
     Object* ctor = vm.NewFunction(call, construct);
-    ctor->SetOwn("prototype", Value(proto), kDontEnum | kDontDelete | kReadOnly);
+    ctor->SetOwn("prototype", Value(proto), kDontEnum | kDontDelete);
     proto->SetOwn("constructor", Value(ctor), kDontEnum | kDontDelete);
     vm.global->SetOwn(name, Value(ctor), kDontEnum);
     return ctor;
@@ -27,6 +27,10 @@ void InstallBuiltins(Interpreter& vm) {
             o->SetOwn("constructor", Value(vm.functionCtor), kDontEnum | kDontDelete);
         }
     });
+    // Everything on Object itself is hidden, permanent and read-only.
+    for (const Property* p : vm.objectCtor->OwnInOrder()) {
+        vm.objectCtor->FindOwn(p->name)->flags = kDontEnum | kDontDelete | kReadOnly;
+    }
     InstallArrayClass(vm);
     InstallStringClass(vm);
     InstallNumberClass(vm);
@@ -38,6 +42,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallGlobalFunctions(vm);
     InstallSystemObjects(vm);
     InstallColorClass(vm);
+    InstallNativeLookup(vm);
 }
 
 }  // namespace marlin::swf::avm1

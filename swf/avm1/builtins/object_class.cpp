@@ -9,7 +9,9 @@ Value ObjectCall(Interpreter& vm, Object*, Args& args) {
     if (!args.empty() && !args[0].IsNullish()) {
         return Value(vm.ToObject(args[0]));
     }
-    return Value(vm.NewObject());
+    // Called without an object, Object() gives one with no properties at
+    // all, not even a prototype.
+    return Value(vm.NewObject(nullptr));
 }
 
 Value ObjectConstruct(Interpreter& vm, Object* self, Args& args) {
@@ -24,6 +26,11 @@ Value ToStringMethod(Interpreter&, Object* self, Args&) {
         return Value("[type Function]");
     }
     return Value("[object Object]");
+}
+
+Value ToLocaleString(Interpreter& vm, Object* self, Args&) {
+    Args none;
+    return vm.CallMethod(Value(self), "toString", none);
 }
 
 Value ValueOf(Interpreter&, Object* self, Args&) {
@@ -131,12 +138,26 @@ constexpr MethodEntry kPrototypeMethods[] = {
     {"unwatch", Unwatch},
 };
 
+// The methods' numbers for ASnative(101, n).
+constexpr NativeFn kNativeOrder[] = {
+    Watch,          Unwatch,        AddProperty,   ValueOf,
+    ToStringMethod, HasOwnProperty, IsPrototypeOf, IsPropertyEnumerable};
+
 }  // namespace
 
 void InstallObjectClass(Interpreter& vm) {
     Object* ctor = DefineClass(vm, "Object", vm.objectProto, ObjectCall, ObjectConstruct);
     InstallMethods(vm, vm.objectProto, kPrototypeMethods);
     vm.Method(ctor, "registerClass", RegisterClass);
+    vm.objectCtor = ctor;
+    for (int i = 0; i < 8; ++i) {
+        vm.RegisterNative(101, i, kNativeOrder[i]);
+    }
+    // toLocaleString is made like a script's function, with a prototype.
+    Object* toLocale = vm.Method(vm.objectProto, "toLocaleString", ToLocaleString);
+    Object* toLocaleProto = vm.NewObject();
+    toLocaleProto->SetOwn("constructor", Value(toLocale), kDontEnum | kDontDelete);
+    toLocale->SetOwn("prototype", Value(toLocaleProto), kDontEnum | kDontDelete);
     vm.classRegistry = vm.NewObject(nullptr);
 }
 
