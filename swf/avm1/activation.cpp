@@ -68,6 +68,8 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     if (!target) {
         target = vm.Host().Root();
     }
+    // A function called without an object runs on its clip and has no super.
+    const bool hasThis = self != nullptr;
     if (!self) {
         self = vm.ClipObject(*target);
     }
@@ -91,19 +93,22 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     arguments->SetOwn("caller", caller ? Value(caller) : Value(Null{}), kDontEnum);
     act.arguments = arguments;
 
-    auto makeSuper = [&]() {
+    auto makeSuper = [&]() -> Value {
+        if (!hasThis) {
+            return Value();
+        }
         Object* s = vm.NewObject(nullptr);
         s->kind = ObjectKind::Super;
         s->superThis = self;
         s->slots = {Value(act.home)};
-        return s;
+        return Value(s);
     };
 
     if (!sf.version2) {
         act.registers.resize(4);
         locals->SetOwn("arguments", Value(arguments));
         if (vm.Version() >= 6) {
-            locals->SetOwn("super", Value(makeSuper()));
+            locals->SetOwn("super", makeSuper());
         }
         for (std::size_t i = 0; i < sf.params.size(); ++i) {
             locals->SetOwn(sf.params[i].second, i < args.size() ? args[i] : Value());
@@ -129,9 +134,9 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
         locals->SetOwn("arguments", Value(arguments));
     }
     if (f & 0x10) {
-        preload(Value(makeSuper()));
+        preload(makeSuper());
     } else if (!(f & 0x20)) {
-        locals->SetOwn("super", Value(makeSuper()));
+        locals->SetOwn("super", makeSuper());
     }
     if (f & 0x40) {
         preload(Value(vm.ClipObject(*vm.Host().Root())));
@@ -297,8 +302,9 @@ Activation::Flow Activation::Dispatch(std::uint8_t code, const std::uint8_t* dat
             Pop();
             return Flow::Next;
         case 0x18: {
+            // int() wraps to 32 bits; infinities and NaN give 0.
             const double n = vm_.ToNumber(Pop());
-            Push(Value(ToInteger(n)));
+            Push(Value(static_cast<double>(avm1::ToInt32(n))));
             return Flow::Next;
         }
         case 0x1C: {
@@ -1439,10 +1445,10 @@ Activation::Flow Activation::CallMethod() {
         Push(Value());
         return Flow::Next;
     }
-    // Where the method is found is where `super` starts inside it.
-    Object* holder = Holder(self, name);
+    // Inside the method, super starts above the prototype of this, wherever
+    // the method was found.
     const Value fn = vm_.GetMember(target, name);
-    Push(vm_.Call(fn, self, args, holder ? holder : self->proto));
+    Push(vm_.Call(fn, self, args, self->proto));
     return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
 }
 

@@ -93,10 +93,12 @@ std::string Interpreter::ToString(const Value& v) {
     // one whose toString gives no string prints its type.
     const Value f = Get(o, "toString");
     if (!f.AsObject() || !f.AsObject()->IsFunction()) {
-        return ToString(Value());
+        return o->kind == ObjectKind::Super ? "[type Object]" : ToString(Value());
     }
+    // super converts with the methods of the classes above, on this.
+    Object* self = o->kind == ObjectKind::Super && o->superThis ? o->superThis : o;
     Args none;
-    const Value r = Call(f, o, none);
+    const Value r = Call(f, self, none);
     if (r.IsString()) {
         return r.AsString();
     }

@@ -24,22 +24,42 @@ std::string NumberToString(double n) {
         std::snprintf(buf, sizeof buf, "%.0f", n);
         return buf;
     }
-    // 15 significant digits, then decide between plain and exponent form.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", n);
-    // buf: [-]d.dddddddddddddde[+-]xx
+    // 15 significant digits, rounded half away from zero on the exact
+    // decimal value (the C library rounds exact halves to even). A value
+    // that would round past the largest double keeps its digits cut.
+    char buf[1100];
+    std::snprintf(buf, sizeof buf, "%.40e", n);
     std::string text(buf);
     const auto e = text.find('e');
     int exponent = std::atoi(text.c_str() + e + 1);
-    std::string mantissa = text.substr(0, e);
-    const bool negative = mantissa[0] == '-';
-    if (negative) {
-        mantissa.erase(0, 1);
-    }
+    const bool negative = text[0] == '-';
     std::string digits;
-    for (char c : mantissa) {
-        if (c != '.') {
-            digits += c;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
+        if (text[i] != '.') {
+            digits += text[i];
+        }
+    }
+    const bool roundUp = digits[15] >= '5';
+    digits.resize(15);
+    if (roundUp) {
+        std::string up = digits;
+        int i = 14;
+        while (i >= 0 && up[static_cast<std::size_t>(i)] == '9') {
+            up[static_cast<std::size_t>(i--)] = '0';
+        }
+        int upExponent = exponent;
+        if (i < 0) {
+            up.insert(up.begin(), '1');
+            up.pop_back();
+            ++upExponent;
+        } else {
+            ++up[static_cast<std::size_t>(i)];
+        }
+        const std::string back =
+            up.substr(0, 1) + "." + up.substr(1) + "e" + std::to_string(upExponent);
+        if (std::isfinite(std::strtod(back.c_str(), nullptr))) {
+            digits = up;
+            exponent = upExponent;
         }
     }
     while (digits.size() > 1 && digits.back() == '0') {
