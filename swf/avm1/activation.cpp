@@ -115,8 +115,8 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
         }
         return act.Run();
     }
-    // The first four registers are there whatever the function declares.
-    act.registers.resize(static_cast<std::size_t>(std::max(sf.registerCount, 4)));
+    // A function that declares no registers still gets the usual four.
+    act.registers.resize(static_cast<std::size_t>(sf.registerCount == 0 ? 4 : sf.registerCount));
     std::size_t r = 1;
     auto preload = [&](Value v) {
         if (r < act.registers.size()) {
@@ -125,7 +125,9 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
         ++r;
     };
     const std::uint16_t f = sf.flags;
-    if (f & 0x01) {
+    // Suppressing this also drops its preload; the other suppress flags
+    // only keep the local variable away.
+    if ((f & 0x01) && !(f & 0x02)) {
         preload(Value(self));
     }
     if (f & 0x04) {
@@ -1131,6 +1133,10 @@ Value Activation::GetVariable(const std::string& name) {
     }
     const bool cs = version >= 7;
     if (SameName(name, "this", cs)) {
+        // A parameter or local named this wins over the object.
+        if (const Property* p = isFunction && locals ? locals->FindOwn(name) : nullptr) {
+            return p->value;
+        }
         return self ? Value(self) : Value();
     }
     for (std::size_t i = scope.size(); i-- > 0;) {
@@ -1162,12 +1168,10 @@ Value Activation::GetVariable(const std::string& name) {
 }
 
 void Activation::SetVariable(const std::string& name, const Value& v) {
-    if (name.find_first_of(":.") != std::string::npos || (name.find('/') != std::string::npos)) {
+    // A name with slashes only is a plain variable name here.
+    if (name.find_first_of(":.") != std::string::npos) {
         Value owner;
         std::string var;
-        if (name.find(':') == std::string::npos && name.find('.') == std::string::npos) {
-            return;  // a slash path names a clip, not a variable
-        }
         if (SplitPath(name, owner, var)) {
             if (Object* o = owner.AsObject()) {
                 vm_.Set(o, var, v);
@@ -1330,10 +1334,12 @@ Activation::Flow Activation::DefineFunction(const std::uint8_t* data, std::size_
     pc += bodySize;
     fn->constants = constants_;
     fn->scope = scope;
-    if (!isFunction && !fn->scope.empty()) {
-        fn->scope[0] = TargetObject();
+    if (!isFunction && !fn->scope.empty() && originalTarget_) {
+        fn->scope[0] = vm_.ClipObject(*originalTarget_);
     }
-    if (SpriteState* t = Target()) {
+    // A function belongs to the clip its script runs on, whatever
+    // setTarget points at.
+    if (SpriteState* t = originalTarget_) {
         if (DisplayObject* place = vm_.Host().PlaceOf(*t); place && place->sprite.get() == t) {
             fn->target = place->sprite;
         }
@@ -1386,10 +1392,11 @@ Activation::Flow Activation::CallFunction() {
     const std::string name = vm_.ToString(Pop());
     Args args = PopArgs(vm_, stack, vm_.ToNumber(Pop()));
     Value fn = GetVariable(name);
-    // A function found on a with object runs with that object as this.
+    // A function found on a with object or among a function's locals runs
+    // with that object as this.
     Object* self = nullptr;
     if (name.find_first_of(":/.") == std::string::npos) {
-        for (std::size_t i = scope.size(); i-- > withBase;) {
+        for (std::size_t i = scope.size(); i-- > 1;) {
             if (scope[i] && vm_.Has(scope[i], name)) {
                 self = scope[i];
                 break;

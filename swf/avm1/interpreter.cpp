@@ -93,7 +93,13 @@ std::string Interpreter::ToString(const Value& v) {
     // one whose toString gives no string prints its type.
     const Value f = Get(o, "toString");
     if (!f.AsObject() || !f.AsObject()->IsFunction()) {
-        return o->kind == ObjectKind::Super ? "[type Object]" : ToString(Value());
+        if (o->IsFunction()) {
+            return "[type Function]";
+        }
+        if (o->kind == ObjectKind::Super || o->kind == ObjectKind::Activation) {
+            return "[type Object]";
+        }
+        return ToString(Value());
     }
     // super converts with the methods of the classes above, on this.
     Object* self = o->kind == ObjectKind::Super && o->superThis ? o->superThis : o;
@@ -340,12 +346,40 @@ SpriteState* Interpreter::ClipOf(const Value& v) {
     return clip.get();
 }
 
+Object* Interpreter::ProtoOf(Object* o) const {
+    // A __proto__ marked for a newer version ends the chain, but the player
+    // checks only the next version's bit (version 5: every version bit).
+    const Property* p = o->FindOwn("__proto__");
+    if (!p || p->versionFlags == 0) {
+        return o->proto;
+    }
+    std::uint16_t hiding = 0;
+    switch (version_) {
+        case 6:
+            hiding = kVersion7;
+            break;
+        case 7:
+            hiding = kVersion8;
+            break;
+        case 8:
+            hiding = 0x2000;
+            break;
+        default:
+            hiding = version_ < 6 ? (kVersion6 | kVersion7 | kVersion8 | 0x2000) : 0;
+            break;
+    }
+    return (p->versionFlags & hiding) ? nullptr : o->proto;
+}
+
 bool Interpreter::VisibleToVersion(const Property& p) const {
     if (p.versionFlags == 0) {
         return true;
     }
-    // Bit 8 (0x100) hides from version 5 and lower... the built-ins mark
-    // what a version does not have.
+    // The built-ins mark what a version does not have; movies may set the
+    // same bits with ASSetPropFlags.
+    if ((p.versionFlags & 0x100) && version_ == 6) {
+        return false;  // this bit hides from version 6 alone
+    }
     if ((p.versionFlags & 0x80) && version_ < 6) {
         return false;
     }
@@ -507,7 +541,9 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
     if (!obj) {
         return;
     }
-    if (SameName(name, "__proto__", version_ >= 7)) {
+    // In version 5 a local variable named __proto__ is only a variable.
+    if (SameName(name, "__proto__", version_ >= 7) &&
+        (obj->kind != ObjectKind::Activation || version_ >= 6)) {
         Property* p = obj->FindOwn("__proto__");
         if (p && (p->flags & kReadOnly)) {
             return;
@@ -572,6 +608,9 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
         Property* p = o->FindOwn(name);
         if (p && VisibleToVersion(*p)) {
             if (p->setter) {
+                if (p->flags & kReadOnly) {
+                    return;  // a read-only property does not call its setter
+                }
                 Args args{v};
                 Call(Value(p->setter), obj, args);
                 return;
@@ -587,6 +626,11 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
             }
             break;
         }
+    }
+    // A property the movie's version cannot see is made anew.
+    if (Property* hidden = obj->FindOwn(name)) {
+        *hidden = Property{hidden->name, v, nullptr, nullptr, 0, 0, hidden->order};
+        return;
     }
     obj->SetOwn(name, v);
 }
@@ -644,7 +688,7 @@ std::vector<std::string> Interpreter::EnumerableNames(Object* obj) {
         names.push_back(n);
     };
     int guard = 0;
-    for (Object* o = obj; o && guard < 256; o = o->proto, ++guard) {
+    for (Object* o = obj; o && guard < 256; o = ProtoOf(o), ++guard) {
         if (o->kind == ObjectKind::MovieClip && o == obj) {
             if (SpriteState* clip = ClipOf(Value(o))) {
                 for (auto it = clip->displayList.rbegin(); it != clip->displayList.rend(); ++it) {
@@ -657,6 +701,9 @@ std::vector<std::string> Interpreter::EnumerableNames(Object* obj) {
         // Properties of a newer version than the movie's still enumerate;
         // reading them gives undefined.
         for (const Property* p : o->OwnInOrder()) {
+            if ((p->versionFlags & 0x100) && version_ == 6) {
+                continue;
+            }
             if (p->flags & kDontEnum) {
                 seen.push_back(p->name);  // hides the same name further down
                 continue;
@@ -744,7 +791,7 @@ bool Interpreter::InstanceOf(Object* obj, Object* ctor) {
         return false;
     }
     int guard = 0;
-    for (Object* o = obj->proto; o && guard < 256; o = o->proto, ++guard) {
+    for (Object* o = ProtoOf(obj); o && guard < 256; o = ProtoOf(o), ++guard) {
         if (o == p) {
             return true;
         }

@@ -188,6 +188,7 @@ class Interpreter {
   private:
     Value GetFromChain(Object* obj, Object* start, const std::string& name);
     bool VisibleToVersion(const Property& p) const;
+    Object* ProtoOf(Object* o) const;
 
     int version_;
     ClipHost& host_;

@@ -42,8 +42,8 @@ Value HasOwnProperty(Interpreter& vm, Object* self, Args& args) {
         return Value(false);
     }
     const std::string name = vm.ToString(args[0]);
-    if (self->FindOwn(name)) {
-        return Value(true);
+    if (const Property* p = self->FindOwn(name)) {
+        return Value(!(p->versionFlags & 0x100));  // that bit hides it here too
     }
     if (self->kind == ObjectKind::Array) {
         char* end = nullptr;
@@ -150,6 +150,10 @@ void InstallObjectClass(Interpreter& vm) {
     InstallMethods(vm, vm.objectProto, kPrototypeMethods);
     vm.Method(ctor, "registerClass", RegisterClass);
     vm.objectCtor = ctor;
+    for (const char* name : {"hasOwnProperty", "isPropertyEnumerable", "isPrototypeOf",
+                             "addProperty", "watch", "unwatch"}) {
+        vm.objectProto->FindOwn(name)->versionFlags = kVersion6;  // not in version 5
+    }
     for (int i = 0; i < 8; ++i) {
         vm.RegisterNative(101, i, kNativeOrder[i]);
     }
