@@ -1392,6 +1392,13 @@ Activation::Flow Activation::CallFunction() {
     const std::string name = vm_.ToString(Pop());
     Args args = PopArgs(vm_, stack, vm_.ToNumber(Pop()));
     Value fn = GetVariable(name);
+    // super() runs the constructor of the class above.
+    if (Object* o = fn.AsObject(); o && o->kind == ObjectKind::Super) {
+        Object* h = o->slots.empty() ? nullptr : o->slots[0].AsObject();
+        const Value ctor = h ? vm_.Get(h, "__constructor__") : Value();
+        Push(vm_.Call(ctor, o->superThis, args, h ? h->proto : nullptr));
+        return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
+    }
     // A function found on a with object or among a function's locals runs
     // with that object as this.
     Object* self = nullptr;
@@ -1409,20 +1416,6 @@ Activation::Flow Activation::CallFunction() {
     Push(vm_.Call(fn, self, args));
     return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
 }
-
-namespace {
-
-// The object on `start`'s prototype chain that holds `name` itself.
-Object* Holder(Object* start, const std::string& name) {
-    int guard = 0;
-    Object* holder = start;
-    while (holder && !holder->FindOwn(name) && guard++ < 256) {
-        holder = holder->proto;
-    }
-    return holder;
-}
-
-}  // namespace
 
 Activation::Flow Activation::CallMethod() {
     const Value nameValue = Pop();
@@ -1444,7 +1437,8 @@ Activation::Flow Activation::CallMethod() {
     if (obj && obj->kind == ObjectKind::Super) {
         Object* h = obj->slots.empty() ? nullptr : obj->slots[0].AsObject();
         const Value fn = vm_.Get(obj, name);
-        Push(vm_.Call(fn, obj->superThis, args, Holder(h ? h->proto : nullptr, name)));
+        // The method's own super goes one class up, wherever it was found.
+        Push(vm_.Call(fn, obj->superThis, args, h ? h->proto : nullptr));
         return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
     }
     Object* self = vm_.ToObject(target);
