@@ -43,6 +43,26 @@ void Interpreter::BeginFrame() {
 
 // --- Conversions ---------------------------------------------------------
 
+namespace {
+
+// The primitive of a value where a number is wanted: what valueOf gives,
+// for dates too (which prefer toString everywhere else); an object without
+// valueOf converts like undefined.
+Value NumberPrimitive(Interpreter& vm, const Value& v) {
+    Object* o = v.AsObject();
+    if (!o) {
+        return v;
+    }
+    const Value f = vm.Get(o, "valueOf");
+    if (!f.AsObject() || !f.AsObject()->IsFunction()) {
+        return Value();
+    }
+    Args none;
+    return vm.Call(f, o, none);
+}
+
+}  // namespace
+
 double Interpreter::ToNumber(const Value& v) {
     if (v.IsNumber()) {
         return v.AsNumber();
@@ -60,7 +80,7 @@ double Interpreter::ToNumber(const Value& v) {
     if (o->kind == ObjectKind::MovieClip) {
         return std::nan("");
     }
-    const Value p = ToPrimitive(v, false);
+    const Value p = NumberPrimitive(*this, v);
     if (p.IsObject()) {
         return std::nan("");
     }
@@ -130,8 +150,9 @@ Value Interpreter::ToPrimitive(const Value& v, bool preferString) {
         return v;
     }
     // The player asks one method only: toString for strings (and for
-    // dates), valueOf otherwise; an object it returns stays an object.
-    if (o->kind == ObjectKind::Date) {
+    // dates from version 6 on), valueOf otherwise; an object it returns
+    // stays an object.
+    if (o->kind == ObjectKind::Date && version_ >= 6) {
         preferString = true;
     }
     const Value f = Get(o, preferString ? "toString" : "valueOf");
@@ -237,8 +258,8 @@ bool Interpreter::LooseEquals(const Value& a, const Value& b) {
 }
 
 Value Interpreter::LessThan(const Value& a, const Value& b) {
-    const Value pa = ToPrimitive(a);
-    const Value pb = ToPrimitive(b);
+    const Value pa = NumberPrimitive(*this, a);
+    const Value pb = NumberPrimitive(*this, b);
     if (pa.IsString() && pb.IsString()) {
         return Value(pa.AsString() < pb.AsString());
     }
@@ -424,7 +445,7 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
         case ObjectKind::String:
             if (name == "length" && obj->primitive.IsString()) {
                 const std::string& s = obj->primitive.AsString();
-                return Value(static_cast<double>(version_ >= 6 ? Utf8Length(s) : s.size()));
+                return Value(static_cast<double>(Utf8Length(s)));
             }
             break;
         case ObjectKind::Super: {
@@ -613,7 +634,7 @@ Value Interpreter::GetMember(const Value& target, const std::string& name) {
     if (target.IsString()) {
         if (name == "length") {
             const std::string& s = target.AsString();
-            return Value(static_cast<double>(version_ >= 6 ? Utf8Length(s) : s.size()));
+            return Value(static_cast<double>(Utf8Length(s)));
         }
         return GetFromChain(ToObject(target), stringProto, name);
     }

@@ -6,7 +6,10 @@ namespace marlin::swf::avm1 {
 namespace {
 
 Value BooleanCall(Interpreter& vm, Object*, Args& args) {
-    return Value(!args.empty() && vm.ToBoolean(args[0]));
+    if (args.empty()) {
+        return Value();
+    }
+    return Value(vm.ToBoolean(args[0]));
 }
 
 Value BooleanConstruct(Interpreter& vm, Object* self, Args& args) {

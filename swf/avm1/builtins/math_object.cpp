@@ -96,9 +96,7 @@ Value Min(Interpreter& vm, Object*, Args& args) {
 }
 
 Value RandomMethod(Interpreter& vm, Object*, Args&) {
-    // 53 random bits, the same on every platform (the standard's
-    // distributions are not).
-    return Value(static_cast<double>(vm.random() >> 11) * 0x1.0p-53);
+    return Value(RandomUnit(vm.random));
 }
 
 constexpr MethodEntry kMethods[] = {
