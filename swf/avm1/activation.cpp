@@ -298,7 +298,7 @@ Activation::Flow Activation::Dispatch(std::uint8_t code, const std::uint8_t* dat
             return Flow::Next;
         case 0x18: {
             const double n = vm_.ToNumber(Pop());
-            Push(Value(ToInteger(n)));
+            Push(Value(static_cast<double>(ToInt32(n))));
             return Flow::Next;
         }
         case 0x1C: {
@@ -856,7 +856,9 @@ Activation::Flow Activation::Bitwise(std::uint8_t code) {
             r = a >> (b & 31);
             break;
         default:
-            r = static_cast<double>(static_cast<std::uint32_t>(a) >> (b & 31));
+            // The player keeps the result as a signed 32-bit number, which
+            // only a shift by 0 can make negative.
+            r = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) >> (b & 31));
             break;
     }
     Push(Value(r));

@@ -82,7 +82,8 @@ double Interpreter::ToNumber(const Value& v) {
     }
     const Value p = NumberPrimitive(*this, v);
     if (p.IsObject()) {
-        return std::nan("");
+        // Functions count as 0 before version 6.
+        return version_ < 6 && p.AsObject()->IsFunction() ? 0.0 : std::nan("");
     }
     return ToNumber(p);
 }

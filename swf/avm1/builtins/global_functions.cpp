@@ -69,26 +69,40 @@ Value ParseInt(Interpreter& vm, Object*, Args& args) {
     const std::string s = vm.ToString(Arg(args, 0));
     int radix = args.size() > 1 && !args[1].IsUndefined() ? vm.ToInt32(args[1]) : 0;
     std::size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) {
-        ++i;
-    }
     bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    if (radix == 0) {
-        radix = 10;
-        if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-            radix = 16;
-            i += 2;
-        } else if (i + 1 < s.size() && s[i] == '0' &&
-                   std::isdigit(static_cast<unsigned char>(s[i + 1]))) {
-            radix = 8;
+    auto sign = [&] {
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+            negative = s[i] == '-';
+            ++i;
         }
-    } else if (radix == 16 && i + 1 < s.size() && s[i] == '0' &&
-               (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-        i += 2;
+    };
+    auto hexPrefix = [&](std::size_t at) {
+        return at + 1 < s.size() && s[at] == '0' && (s[at + 1] == 'x' || s[at + 1] == 'X');
+    };
+    // "0x" right at the start is skipped and means radix 16 unless one is
+    // given; a sign may follow it. A sign before it stops the number.
+    if (hexPrefix(0)) {
+        radix = radix == 0 ? 16 : radix;
+        i = 2;
+        sign();
+    } else {
+        const bool startsAtOnce = !s.empty() && !std::isspace(static_cast<unsigned char>(s[0]));
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) {
+            ++i;
+        }
+        sign();
+        if (startsAtOnce && i > 0 && hexPrefix(i)) {
+            return Value(std::nan(""));
+        }
+        // Without a radix, octal digits after a 0 at the very start are
+        // octal.
+        if (radix == 0) {
+            radix = 10;
+            if (startsAtOnce && i < s.size() && s[i] == '0' &&
+                s.find_first_not_of("01234567", i) == std::string::npos) {
+                radix = 8;
+            }
+        }
     }
     if (radix < 2 || radix > 36) {
         return Value(std::nan(""));
@@ -116,6 +130,9 @@ Value ParseInt(Interpreter& vm, Object*, Args& args) {
 }
 
 Value ParseFloat(Interpreter& vm, Object*, Args& args) {
+    if (args.empty()) {
+        return Value();
+    }
     const std::string s = vm.ToString(Arg(args, 0));
     std::size_t i = 0;
     while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) {

@@ -76,8 +76,12 @@ Value CharAt(Interpreter& vm, Object* self, Args& args) {
 Value CharCodeAt(Interpreter& vm, Object* self, Args& args) {
     const std::u32string s = Decode(ThisString(vm, self));
     const double i = ToInteger(vm.ToNumber(Arg(args, 0)));
-    if (i < 0 || i >= static_cast<double>(s.size())) {
+    if (i < 0) {
         return Value(std::nan(""));
+    }
+    if (i >= static_cast<double>(s.size())) {
+        // Past the end, version 5 reads the terminating zero.
+        return Value(vm.Version() >= 6 ? std::nan("") : 0.0);
     }
     return Value(static_cast<double>(s[static_cast<std::size_t>(i)]));
 }
@@ -117,7 +121,12 @@ Value Substr(Interpreter& vm, Object* self, Args& args) {
     double length =
         args.size() > 1 && !args[1].IsUndefined() ? ToInteger(vm.ToNumber(args[1])) : size - start;
     if (length < 0) {
-        length = std::max(size - start + length, 0.0);
+        // A negative length counts from the end of the whole string, and
+        // gives nothing when that reaches the end.
+        length += size;
+        if (length <= 0 || start + length >= size) {
+            return Value("");
+        }
     }
     length = std::min(length, size - start);
     return Value(
@@ -127,7 +136,10 @@ Value Substr(Interpreter& vm, Object* self, Args& args) {
 Value Substring(Interpreter& vm, Object* self, Args& args) {
     const std::u32string s = Decode(ThisString(vm, self));
     const double size = static_cast<double>(s.size());
-    double a = std::clamp(ToInteger(vm.ToNumber(Arg(args, 0))), 0.0, size);
+    double a = std::max(ToInteger(vm.ToNumber(Arg(args, 0))), 0.0);
+    if (a >= size) {
+        return Value("");
+    }
     double b = args.size() > 1 && !args[1].IsUndefined()
                    ? std::clamp(ToInteger(vm.ToNumber(args[1])), 0.0, size)
                    : size;
