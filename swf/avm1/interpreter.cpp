@@ -1,5 +1,6 @@
 #include "swf/avm1/interpreter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "swf/avm1/activation.h"
@@ -847,18 +848,35 @@ RunStatus Interpreter::CallClipMethod(SpriteState& clip, const std::string& name
 
 void Interpreter::RunTimers(double now) {
     nowMs = now;
-    // Timers added while running wait for the next frame.
-    const std::size_t count = timers.size();
-    for (std::size_t i = 0; i < count && i < timers.size(); ++i) {
-        if (timers[i].nextMs > now) {
-            continue;
+    // Due timers run in the order they fall due (then of creation), each
+    // once per frame; one may clear another before its turn. Timers added
+    // while running wait for the next frame.
+    const int firstNew = nextTimerId;
+    std::vector<int> ran;
+    for (;;) {
+        const Timer* next = nullptr;
+        for (const Timer& t : timers) {
+            if (t.id >= firstNew || t.nextMs > now ||
+                std::find(ran.begin(), ran.end(), t.id) != ran.end()) {
+                continue;
+            }
+            if (!next || t.nextMs < next->nextMs || (t.nextMs == next->nextMs && t.id < next->id)) {
+                next = &t;
+            }
         }
-        Timer t = timers[i];
+        if (!next) {
+            return;
+        }
+        Timer t = *next;
+        ran.push_back(t.id);
         if (t.once) {
-            timers.erase(timers.begin() + static_cast<std::ptrdiff_t>(i));
-            --i;
+            std::erase_if(timers, [&](const Timer& x) { return x.id == t.id; });
         } else {
-            timers[i].nextMs = now + std::max(t.intervalMs, 1.0);
+            for (Timer& x : timers) {
+                if (x.id == t.id) {
+                    x.nextMs = now + std::max(t.intervalMs, 1.0);
+                }
+            }
         }
         Args args = t.args;
         if (t.method.empty()) {

@@ -175,16 +175,31 @@ Value Split(Interpreter& vm, Object* self, Args& args) {
     const std::string text = ThisString(vm, self);
     Object* out = vm.NewArray();
     const Value sepValue = Arg(args, 0);
+    const bool before6 = vm.Version() < 6;
     std::size_t limit = SIZE_MAX;
     if (args.size() > 1 && !args[1].IsUndefined()) {
-        const double l = vm.ToNumber(args[1]);
-        limit = l > 0 ? static_cast<std::size_t>(std::min(l, 1e9)) : 0;
+        const std::int32_t n = vm.ToInt32(args[1]);
+        if (n <= 0 && !before6) {
+            // No room for pieces gives one empty piece from version 6.
+            out->elements.emplace_back(std::string());
+            return Value(out);
+        }
+        limit = n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    if (limit == 0) {
+        return Value(out);
     }
     if (sepValue.IsUndefined()) {
         out->elements.emplace_back(text);
         return Value(out);
     }
     const std::string sep = vm.ToString(sepValue);
+    // Before version 6 only a single character separates; any other
+    // separator leaves the string whole.
+    if (before6 && Utf8Length(sep) != 1) {
+        out->elements.emplace_back(text);
+        return Value(out);
+    }
     if (sep.empty()) {
         for (char32_t c : Decode(text)) {
             if (out->elements.size() >= limit) {
@@ -252,7 +267,9 @@ Value FromCharCode(Interpreter& vm, Object*, Args& args) {
         if (c == 0) {
             break;
         }
-        s += Utf8Encode(c);
+        // Before version 6 a code above 255 makes two single-byte
+        // characters, as mbchr does.
+        s += CharFromCode(static_cast<std::int32_t>(c), true, vm.Version());
     }
     return Value(s);
 }
