@@ -95,6 +95,18 @@ std::string Latin1ToUtf8(const std::string& bytes) {
     return out;
 }
 
+std::string Utf8ToLatin1(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t n = SequenceLength(static_cast<unsigned char>(text[i]));
+        out += static_cast<char>(Utf8CodeAt(text.substr(i, n), 0) & 0xFF);
+        i += n;
+    }
+    return out;
+}
+
 std::string CharFromCode(std::int32_t code, bool multiByte, int swfVersion) {
     const auto c = static_cast<std::uint32_t>(code);
     if (swfVersion >= 6) {

@@ -15,6 +15,8 @@ std::string Utf8Encode(std::uint32_t code);
 // interpreter keeps every string as UTF-8, so those bytes are widened once
 // when they are read from the movie.
 std::string Latin1ToUtf8(const std::string& bytes);
+// Back to one byte a character (the low byte of each code).
+std::string Utf8ToLatin1(const std::string& text);
 // chr() and mbchr(): the character with a code, "" for code 0. Before
 // version 6 chr keeps the low byte and mbchr makes up to two single-byte
 // characters of a 16-bit code; later versions take the 16-bit code.

@@ -86,6 +86,13 @@ ScriptBuilder Traced(std::vector<ScriptBuilder::Pushed> values, std::uint8_t op)
     return s;
 }
 
+// fn(arg) traced.
+ScriptBuilder TracedCall(const std::string& fn, ScriptBuilder::Pushed arg) {
+    ScriptBuilder s;
+    s.Push({std::move(arg), 1.0, fn}).Op(kCallFunction).Op(kTrace);
+    return s;
+}
+
 // Strings before version 6 are single bytes shown as Latin-1; from 6 they
 // are UTF-8. The same movie bytes ("ä" as UTF-8) read both ways.
 TEST(SwfScriptValues, StringsAndCharacterCodesByVersion) {
@@ -98,6 +105,18 @@ TEST(SwfScriptValues, StringsAndCharacterCodesByVersion) {
         {"version 5 mbchr makes two bytes", 5, Traced({300.0}, kMbChr), {"\x01,"}},
         {"version 5 mbchr stops at a zero byte", 5, Traced({65600.0}, kMbChr), {""}},
         {"version 6 chr takes 16 bits", 6, Traced({300.0}, kChr), {"\xC4\xAC"}},
+        {"version 5 escapes single bytes", 5, TracedCall("escape", "\xC3\xA4 +"), {"%C3%A4%20%2B"}},
+        {"version 6 escapes UTF-8", 6, TracedCall("escape", "\xC3\xA4"), {"%C3%A4"}},
+        {"broken UTF-8 unescapes to a replacement",
+         6,
+         TracedCall("unescape", "a%c1end+"),
+         {"a\xEF\xBF\xBDnd "}},
+        {"a lone continuation byte stands for itself",
+         6,
+         TracedCall("unescape", "%80"),
+         {"\xC2\x80"}},
+        {"a % without two hex digits is dropped", 6, TracedCall("unescape", "%6+1%&'%00x"), {"1'"}},
+        {"version 5 unescapes bytes", 5, TracedCall("unescape", "%E4"), {"\xC3\xA4"}},
     });
 }
 
