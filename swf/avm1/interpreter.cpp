@@ -445,7 +445,8 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
             break;
         }
         case ObjectKind::String:
-            if (name == "length" && obj->primitive.IsString()) {
+            // Constructed String objects keep their length as a property.
+            if (name == "length" && obj->primitive.IsString() && !obj->FindOwn("length")) {
                 const std::string& s = obj->primitive.AsString();
                 return Value(static_cast<double>(Utf8Length(s)));
             }

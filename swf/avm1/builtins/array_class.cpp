@@ -410,11 +410,13 @@ void InstallArrayClass(Interpreter& vm) {
     vm.arrayProto = vm.NewObject(vm.objectProto);
     Object* ctor = DefineClass(vm, "Array", vm.arrayProto, ArrayCall, ArrayConstruct);
     InstallMethods(vm, vm.arrayProto, kPrototypeMethods);
-    vm.Constant(ctor, "CASEINSENSITIVE", Value(kCaseInsensitive));
-    vm.Constant(ctor, "DESCENDING", Value(kDescending));
-    vm.Constant(ctor, "UNIQUESORT", Value(kUniqueSort));
-    vm.Constant(ctor, "RETURNINDEXEDARRAY", Value(kReturnIndexedArray));
-    vm.Constant(ctor, "NUMERIC", Value(kNumeric));
+    // The sort flags are plain properties; the prototype may be replaced.
+    vm.Constant(ctor, "CASEINSENSITIVE", Value(kCaseInsensitive), 0);
+    vm.Constant(ctor, "DESCENDING", Value(kDescending), 0);
+    vm.Constant(ctor, "UNIQUESORT", Value(kUniqueSort), 0);
+    vm.Constant(ctor, "RETURNINDEXEDARRAY", Value(kReturnIndexedArray), 0);
+    vm.Constant(ctor, "NUMERIC", Value(kNumeric), 0);
+    SetFlags(ctor, {"prototype"}, kDontEnum | kDontDelete);
 }
 
 }  // namespace marlin::swf::avm1

@@ -41,8 +41,9 @@ constexpr MethodEntry kPrototypeMethods[] = {
 
 void InstallBooleanClass(Interpreter& vm) {
     vm.booleanProto = vm.NewObject(vm.objectProto);
-    DefineClass(vm, "Boolean", vm.booleanProto, BooleanCall, BooleanConstruct);
+    Object* ctor = DefineClass(vm, "Boolean", vm.booleanProto, BooleanCall, BooleanConstruct);
     InstallMethods(vm, vm.booleanProto, kPrototypeMethods);
+    SetFlags(ctor, {"prototype"}, kDontEnum | kDontDelete);
 }
 
 }  // namespace marlin::swf::avm1

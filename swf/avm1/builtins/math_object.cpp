@@ -150,6 +150,12 @@ void InstallMathObject(Interpreter& vm) {
     vm.Constant(math, "PI", Value(3.141592653589793));
     vm.Constant(math, "SQRT1_2", Value(0.7071067811865476));
     vm.Constant(math, "SQRT2", Value(1.4142135623730951));
+    // Everything on Math is hidden, permanent and read-only, its own
+    // constructor (Object) too.
+    math->SetOwn("constructor", vm.Get(vm.global, "Object"));
+    for (const Property* p : math->OwnInOrder()) {
+        math->FindOwn(p->name)->flags = kDontEnum | kDontDelete | kReadOnly;
+    }
     vm.global->SetOwn("Math", Value(math), kDontEnum);
 }
 

@@ -47,7 +47,19 @@ std::string ThisString(Interpreter& vm, Object* self) {
     if (self && self->kind == ObjectKind::String && self->primitive.IsString()) {
         return self->primitive.AsString();
     }
-    return self ? vm.ToString(Value(self)) : std::string();
+    if (!self) {
+        return std::string();
+    }
+    // Another object converts with its own toString; when that is this
+    // class's (String.prototype itself), asking again would never end.
+    static thread_local std::vector<Object*> converting;
+    if (std::find(converting.begin(), converting.end(), self) != converting.end()) {
+        return std::string();
+    }
+    converting.push_back(self);
+    std::string text = vm.ToString(Value(self));
+    converting.pop_back();
+    return text;
 }
 
 Value StringCall(Interpreter& vm, Object*, Args& args) {
@@ -57,6 +69,9 @@ Value StringCall(Interpreter& vm, Object*, Args& args) {
 Value StringConstruct(Interpreter& vm, Object* self, Args& args) {
     self->kind = ObjectKind::String;
     self->primitive = Value(args.empty() ? std::string() : vm.ToString(args[0]));
+    // A String object carries its length as a property of its own.
+    self->SetOwn("length", Value(static_cast<double>(Utf8Length(self->primitive.AsString()))),
+                 kDontEnum | kDontDelete);
     return Value(self);
 }
 
@@ -295,6 +310,7 @@ constexpr MethodEntry kPrototypeMethods[] = {
 void InstallStringClass(Interpreter& vm) {
     vm.stringProto = vm.NewObject(vm.objectProto);
     Object* ctor = DefineClass(vm, "String", vm.stringProto, StringCall, StringConstruct);
+    SetFlags(ctor, {"prototype"}, kDontEnum | kDontDelete);
     InstallMethods(vm, vm.stringProto, kPrototypeMethods);
     vm.Method(ctor, "fromCharCode", FromCharCode);
 }
