@@ -2,6 +2,7 @@
 // the interpreter asks for (goto, attach, duplicate, remove, depths).
 #include "swf/avm1/clip_events.h"
 #include "swf/avm1/interpreter.h"
+#include "swf/avm1/utf8.h"
 #include "swf/timeline_runner.h"
 
 namespace marlin::swf {
@@ -148,7 +149,10 @@ SpriteState* TimelineRunner::Attach(SpriteState& parent, const std::string& expo
     std::uint16_t id = 0;
     bool found = false;
     for (const auto& [exported, character] : movie_->exports) {
-        if (avm1::SameName(exported, exportName, movie_->version >= 7)) {
+        // Scripts of movies before version 6 read their strings as Latin-1;
+        // the names in the movie's tags are read the same way.
+        const std::string name = movie_->version >= 6 ? exported : avm1::Latin1ToUtf8(exported);
+        if (avm1::SameName(name, exportName, movie_->version >= 7)) {
             id = character;
             found = true;
             break;

@@ -353,7 +353,8 @@ Activation::Flow Activation::Dispatch(std::uint8_t code, const std::uint8_t* dat
             return ImplementsOp();
         case 0x30: {
             const std::int32_t max = vm_.ToInt32(Pop());
-            Push(Value(max > 0 ? static_cast<double>(vm_.random() % static_cast<std::uint32_t>(max))
+            Push(Value(max > 0 ? static_cast<double>(
+                                     RandomBelow(vm_.random, static_cast<std::uint32_t>(max)))
                                : 0.0));
             return Flow::Next;
         }
@@ -795,9 +796,8 @@ Activation::Flow Activation::StringOp(std::uint8_t code) {
             break;
         }
         case 0x14: {
-            // Version 6 strings are UTF-8 and count characters.
             const std::string s = vm_.ToString(Pop());
-            Push(Value(static_cast<double>(version >= 6 ? Utf8Length(s) : s.size())));
+            Push(Value(static_cast<double>(Utf8Length(s))));
             break;
         }
         case 0x31: {
@@ -810,18 +810,7 @@ Activation::Flow Activation::StringOp(std::uint8_t code) {
             const int count = ClampToInt(vm_.ToNumber(Pop()));
             const int index = ClampToInt(vm_.ToNumber(Pop()));
             const std::string s = vm_.ToString(Pop());
-            if (code == 0x35) {
-                Push(Value(Utf8Substring(s, std::max(index - 1, 0), count)));
-                break;
-            }
-            const int start = std::max(index - 1, 0);
-            if (start >= static_cast<int>(s.size()) || count == 0) {
-                Push(Value(""));
-            } else {
-                Push(Value(
-                    s.substr(static_cast<std::size_t>(start),
-                             count < 0 ? std::string::npos : static_cast<std::size_t>(count))));
-            }
+            Push(Value(Utf8Substring(s, std::max(index - 1, 0), count)));
             break;
         }
         case 0x21: {
@@ -835,7 +824,7 @@ Activation::Flow Activation::StringOp(std::uint8_t code) {
         }
         case 0x32: {
             const std::string s = vm_.ToString(Pop());
-            Push(Value(s.empty() ? 0.0 : static_cast<double>(static_cast<unsigned char>(s[0]))));
+            Push(Value(s.empty() ? 0.0 : static_cast<double>(Utf8CodeAt(s, 0))));
             break;
         }
         case 0x36: {
@@ -843,14 +832,9 @@ Activation::Flow Activation::StringOp(std::uint8_t code) {
             Push(Value(s.empty() ? 0.0 : static_cast<double>(Utf8CodeAt(s, 0))));
             break;
         }
-        case 0x33: {
-            const int c = vm_.ToInt32(Pop()) & 0xFF;
-            Push(Value(c == 0 ? std::string() : std::string(1, static_cast<char>(c))));
-            break;
-        }
+        case 0x33:
         case 0x37: {
-            const std::uint32_t c = static_cast<std::uint32_t>(vm_.ToInt32(Pop())) & 0xFFFF;
-            Push(Value(c == 0 ? std::string() : Utf8Encode(c)));
+            Push(Value(CharFromCode(vm_.ToInt32(Pop()), code == 0x37, version)));
             break;
         }
         default:
@@ -880,7 +864,9 @@ Activation::Flow Activation::Bitwise(std::uint8_t code) {
             r = a >> (b & 31);
             break;
         default:
-            r = static_cast<double>(static_cast<std::uint32_t>(a) >> (b & 31));
+            // The player keeps the result as a signed 32-bit number, which
+            // only a shift by 0 can make negative.
+            r = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) >> (b & 31));
             break;
     }
     Push(Value(r));
@@ -900,7 +886,7 @@ Activation::Flow Activation::Push(const std::uint8_t* data, std::size_t length) 
                 if (!ReadString(p, end, s)) {
                     return Flow::Next;
                 }
-                Push(Value(std::move(s)));
+                Push(Value(version >= 6 ? std::move(s) : Latin1ToUtf8(s)));
                 break;
             }
             case 1: {
@@ -992,7 +978,7 @@ Activation::Flow Activation::ConstantPool(const std::uint8_t* data, std::size_t 
         if (!ReadString(p, data + length, s)) {
             break;
         }
-        pool->push_back(std::move(s));
+        pool->push_back(version >= 6 ? std::move(s) : Latin1ToUtf8(s));
     }
     constants_ = std::move(pool);
     return Flow::Next;

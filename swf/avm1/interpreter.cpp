@@ -1,5 +1,6 @@
 #include "swf/avm1/interpreter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "swf/avm1/activation.h"
@@ -43,6 +44,26 @@ void Interpreter::BeginFrame() {
 
 // --- Conversions ---------------------------------------------------------
 
+namespace {
+
+// The primitive of a value where a number is wanted: what valueOf gives,
+// for dates too (which prefer toString everywhere else); an object without
+// valueOf converts like undefined.
+Value NumberPrimitive(Interpreter& vm, const Value& v) {
+    Object* o = v.AsObject();
+    if (!o) {
+        return v;
+    }
+    const Value f = vm.Get(o, "valueOf");
+    if (!f.AsObject() || !f.AsObject()->IsFunction()) {
+        return Value();
+    }
+    Args none;
+    return vm.Call(f, o, none);
+}
+
+}  // namespace
+
 double Interpreter::ToNumber(const Value& v) {
     if (v.IsNumber()) {
         return v.AsNumber();
@@ -60,9 +81,10 @@ double Interpreter::ToNumber(const Value& v) {
     if (o->kind == ObjectKind::MovieClip) {
         return std::nan("");
     }
-    const Value p = ToPrimitive(v, false);
+    const Value p = NumberPrimitive(*this, v);
     if (p.IsObject()) {
-        return std::nan("");
+        // Functions count as 0 before version 6.
+        return version_ < 6 && p.AsObject()->IsFunction() ? 0.0 : std::nan("");
     }
     return ToNumber(p);
 }
@@ -138,8 +160,9 @@ Value Interpreter::ToPrimitive(const Value& v, bool preferString) {
         return v;
     }
     // The player asks one method only: toString for strings (and for
-    // dates), valueOf otherwise; an object it returns stays an object.
-    if (o->kind == ObjectKind::Date) {
+    // dates from version 6 on), valueOf otherwise; an object it returns
+    // stays an object.
+    if (o->kind == ObjectKind::Date && version_ >= 6) {
         preferString = true;
     }
     const Value f = Get(o, preferString ? "toString" : "valueOf");
@@ -245,8 +268,8 @@ bool Interpreter::LooseEquals(const Value& a, const Value& b) {
 }
 
 Value Interpreter::LessThan(const Value& a, const Value& b) {
-    const Value pa = ToPrimitive(a);
-    const Value pb = ToPrimitive(b);
+    const Value pa = NumberPrimitive(*this, a);
+    const Value pb = NumberPrimitive(*this, b);
     if (pa.IsString() && pb.IsString()) {
         return Value(pa.AsString() < pb.AsString());
     }
@@ -460,9 +483,10 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
             break;
         }
         case ObjectKind::String:
-            if (name == "length" && obj->primitive.IsString()) {
+            // Constructed String objects keep their length as a property.
+            if (name == "length" && obj->primitive.IsString() && !obj->FindOwn("length")) {
                 const std::string& s = obj->primitive.AsString();
-                return Value(static_cast<double>(version_ >= 6 ? Utf8Length(s) : s.size()));
+                return Value(static_cast<double>(Utf8Length(s)));
             }
             break;
         case ObjectKind::Super: {
@@ -661,7 +685,7 @@ Value Interpreter::GetMember(const Value& target, const std::string& name) {
     if (target.IsString()) {
         if (name == "length") {
             const std::string& s = target.AsString();
-            return Value(static_cast<double>(version_ >= 6 ? Utf8Length(s) : s.size()));
+            return Value(static_cast<double>(Utf8Length(s)));
         }
         return GetFromChain(ToObject(target), stringProto, name);
     }
@@ -875,18 +899,35 @@ RunStatus Interpreter::CallClipMethod(SpriteState& clip, const std::string& name
 
 void Interpreter::RunTimers(double now) {
     nowMs = now;
-    // Timers added while running wait for the next frame.
-    const std::size_t count = timers.size();
-    for (std::size_t i = 0; i < count && i < timers.size(); ++i) {
-        if (timers[i].nextMs > now) {
-            continue;
+    // Due timers run in the order they fall due (then of creation), each
+    // once per frame; one may clear another before its turn. Timers added
+    // while running wait for the next frame.
+    const int firstNew = nextTimerId;
+    std::vector<int> ran;
+    for (;;) {
+        const Timer* next = nullptr;
+        for (const Timer& t : timers) {
+            if (t.id >= firstNew || t.nextMs > now ||
+                std::find(ran.begin(), ran.end(), t.id) != ran.end()) {
+                continue;
+            }
+            if (!next || t.nextMs < next->nextMs || (t.nextMs == next->nextMs && t.id < next->id)) {
+                next = &t;
+            }
         }
-        Timer t = timers[i];
+        if (!next) {
+            return;
+        }
+        Timer t = *next;
+        ran.push_back(t.id);
         if (t.once) {
-            timers.erase(timers.begin() + static_cast<std::ptrdiff_t>(i));
-            --i;
+            std::erase_if(timers, [&](const Timer& x) { return x.id == t.id; });
         } else {
-            timers[i].nextMs = now + std::max(t.intervalMs, 1.0);
+            for (Timer& x : timers) {
+                if (x.id == t.id) {
+                    x.nextMs = now + std::max(t.intervalMs, 1.0);
+                }
+            }
         }
         Args args = t.args;
         if (t.method.empty()) {

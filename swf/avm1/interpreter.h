@@ -14,6 +14,7 @@
 
 #include "swf/avm1/clip_host.h"
 #include "swf/avm1/object.h"
+#include "swf/avm1/random_numbers.h"
 #include "swf/avm1/value.h"
 
 namespace marlin::swf::avm1 {
@@ -178,7 +179,7 @@ class Interpreter {
     // The scripts' random numbers: a fixed start, so that a movie plays the
     // same way every time, and several players of one movie (the converter
     // draws frames with one per thread) agree frame by frame.
-    std::mt19937_64 random{0x4d61726c696eULL};
+    RandomSource random{0};
 
     int callDepth = 0;
     // Activations running now (their stacks and registers are GC roots).

@@ -86,4 +86,49 @@ std::string Utf8Encode(std::uint32_t c) {
     return out;
 }
 
+std::string Latin1ToUtf8(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        out += Utf8Encode(static_cast<unsigned char>(c));
+    }
+    return out;
+}
+
+std::string Utf8ToLatin1(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t n = SequenceLength(static_cast<unsigned char>(text[i]));
+        out += static_cast<char>(Utf8CodeAt(text.substr(i, n), 0) & 0xFF);
+        i += n;
+    }
+    return out;
+}
+
+std::string CharFromCode(std::int32_t code, bool multiByte, int swfVersion) {
+    const auto c = static_cast<std::uint32_t>(code);
+    if (swfVersion >= 6) {
+        return (c & 0xFFFF) == 0 ? std::string() : Utf8Encode(c & 0xFFFF);
+    }
+    if (!multiByte) {
+        return (c & 0xFF) == 0 ? std::string() : Utf8Encode(c & 0xFF);
+    }
+    // Two bytes when the code needs them, read back as a zero-terminated
+    // string: a zero high byte ends it before the low one.
+    std::string out;
+    const std::uint32_t high = c > 0xFF ? (c >> 8) & 0xFF : 0;
+    if (c > 0xFF) {
+        if (high == 0) {
+            return out;
+        }
+        out += Utf8Encode(high);
+    }
+    if (c & 0xFF) {
+        out += Utf8Encode(c & 0xFF);
+    }
+    return out;
+}
+
 }  // namespace marlin::swf::avm1

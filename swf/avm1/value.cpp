@@ -128,14 +128,28 @@ double StringToNumber(const std::string& s, int swfVersion) {
         const double v = std::strtod(p, &end);
         return end == p ? 0.0 : v;
     }
+    // From version 6, "0x.." (a sign may follow the x) is hexadecimal and
+    // a string of octal digits that starts with 0 is octal; neither may
+    // have white space before it.
+    const char* octal = *p == '-' || *p == '+' ? p + 1 : p;
+    if (swfVersion >= 6 && octal[0] == '0' && octal[1] != '\0' &&
+        std::strspn(octal, "01234567") == std::strlen(octal)) {
+        const double v = static_cast<double>(std::strtoll(octal, nullptr, 8));
+        return *p == '-' ? -v : v;
+    }
+    const bool hex = swfVersion >= 6 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
     while (IsSpace(*p)) {
         ++p;
     }
     if (*p == '\0') {
         return std::nan("");
     }
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    if (hex) {
         const char* q = p + 2;
+        const bool negative = *q == '-';
+        if (*q == '-' || *q == '+') {
+            ++q;
+        }
         if (*q == '\0') {
             return std::nan("");
         }
@@ -152,7 +166,7 @@ double StringToNumber(const std::string& s, int swfVersion) {
             }
             v = v * 16 + d;
         }
-        return static_cast<double>(ToInt32(v));
+        return static_cast<double>(ToInt32(negative ? -v : v));
     }
     // Only decimal digits, a sign, a point and an exponent make a number;
     // strtod would also take "inf", "nan" and hex floats.

@@ -211,49 +211,125 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// Three-way comparison under the sort flags.
+// Three-way comparison of two values under the sort flags: numbers by
+// value when NUMERIC is asked for and both are numbers, else as strings.
 int CompareValues(Interpreter& vm, const Value& a, const Value& b, int flags) {
-    if (flags & kNumeric) {
-        if (a.IsNumber() && b.IsNumber()) {
-            const double x = a.AsNumber();
-            const double y = b.AsNumber();
-            return x < y ? -1 : (x > y ? 1 : 0);
+    int c = 0;
+    if ((flags & kNumeric) && a.IsNumber() && b.IsNumber()) {
+        const double x = a.AsNumber();
+        const double y = b.AsNumber();
+        c = x < y ? -1 : (x > y ? 1 : 0);
+    } else {
+        std::string x = vm.ToString(a);
+        std::string y = vm.ToString(b);
+        if (flags & kCaseInsensitive) {
+            x = Lower(std::move(x));
+            y = Lower(std::move(y));
         }
+        c = x < y ? -1 : (x > y ? 1 : 0);
     }
-    std::string x = vm.ToString(a);
-    std::string y = vm.ToString(b);
-    if (flags & kCaseInsensitive) {
-        x = Lower(std::move(x));
-        y = Lower(std::move(y));
-    }
-    return x < y ? -1 : (x > y ? 1 : 0);
+    return (flags & kDescending) ? -c : c;
 }
 
-Value SortWith(Interpreter& vm, Object* self, const std::vector<Value>& keys, Object* compare,
-               int flags) {
-    std::vector<Value> e = ElementsOf(vm, self);
+// How two elements of a sort compare: a script function, fields of
+// objects (sortOn), or the values themselves.
+struct SortOrder {
+    Object* function = nullptr;
+    std::vector<std::pair<std::string, int>> fields;  // sortOn: name, flags
+    bool byFields = false;
+    int flags = 0;
+
+    int Compare(Interpreter& vm, const Value& a, const Value& b) const {
+        if (function) {
+            Args args{a, b};
+            const double r = vm.ToNumber(vm.Call(Value(function), nullptr, args));
+            return r < 0 ? -1 : (r > 0 ? 1 : 0);
+        }
+        Object* x = a.AsObject();
+        Object* y = b.AsObject();
+        if (!byFields || !x || !y) {
+            return CompareValues(vm, a, b, flags);
+        }
+        for (const auto& [name, fieldFlags] : fields) {
+            const Property* p = x->FindOwn(name);
+            const Property* q = y->FindOwn(name);
+            const int c =
+                CompareValues(vm, p ? p->value : Value(), q ? q->value : Value(), fieldFlags);
+            if (c != 0) {
+                return c;
+            }
+        }
+        return 0;
+    }
+};
+
+// The player's quicksort: the first element is the pivot; from the left
+// find one not below it, from the right one below it, swap, until they
+// cross; the pivot goes between the parts. Scripts see every comparison,
+// so the order of comparisons is the player's too.
+void QuickSort(Interpreter& vm, std::vector<std::size_t>& order, std::size_t lo, std::size_t n,
+               const std::vector<Value>& e, const SortOrder& sortOrder) {
+    while (n >= 2 && !vm.Aborted() && !vm.Throwing()) {
+        auto cmp = [&](std::size_t i, std::size_t j) {
+            return sortOrder.Compare(vm, e[order[lo + i]], e[order[lo + j]]);
+        };
+        if (n == 2) {
+            if (cmp(0, 1) > 0) {
+                std::swap(order[lo], order[lo + 1]);
+            }
+            return;
+        }
+        std::size_t left = 1;
+        std::size_t right = n - 1;
+        for (;;) {
+            while (left < right && cmp(0, left) > 0) {
+                ++left;
+            }
+            while (right > 0 && cmp(0, right) <= 0) {
+                --right;
+            }
+            if (left >= right || vm.Aborted()) {
+                break;
+            }
+            std::swap(order[lo + left], order[lo + right]);
+        }
+        std::swap(order[lo], order[lo + right]);
+        QuickSort(vm, order, lo, right, e, sortOrder);
+        lo += right + 1;
+        n -= right + 1;
+    }
+}
+
+Value SortWith(Interpreter& vm, Object* self, SortOrder sortOrder, bool sortOn) {
+    const std::vector<Value> e = ElementsOf(vm, self);
+    const int flags = sortOrder.flags;
+    // sort() sorts up and reverses for DESCENDING; sortOn compares down.
+    if (!sortOn) {
+        sortOrder.flags &= ~kDescending;
+    }
     std::vector<std::size_t> order(e.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
-    bool equalFound = false;
-    auto cmp = [&](std::size_t i, std::size_t j) {
-        int c = 0;
-        if (compare) {
-            Args args{keys[i], keys[j]};
-            const double r = vm.ToNumber(vm.Call(Value(compare), nullptr, args));
-            c = r < 0 ? -1 : (r > 0 ? 1 : 0);
-        } else {
-            c = CompareValues(vm, keys[i], keys[j], flags);
+    QuickSort(vm, order, 0, order.size(), e, sortOrder);
+    if (vm.Aborted() || vm.Throwing()) {
+        return Value();
+    }
+    if (!sortOn && (flags & kDescending)) {
+        std::reverse(order.begin(), order.end());
+    }
+    if (flags & kUniqueSort) {
+        // Neighbours that compare equal (by value, or by the fields for
+        // sortOn) make the sort fail.
+        SortOrder check = sortOrder;
+        if (!sortOn) {
+            check.function = nullptr;
         }
-        if (c == 0) {
-            equalFound = true;
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            if (check.Compare(vm, e[order[i - 1]], e[order[i]]) == 0) {
+                return Value(0.0);
+            }
         }
-        return (flags & kDescending) ? c > 0 : c < 0;
-    };
-    std::stable_sort(order.begin(), order.end(), cmp);
-    if ((flags & kUniqueSort) && equalFound) {
-        return Value(0.0);
     }
     if (flags & kReturnIndexedArray) {
         std::vector<Value> indices;
@@ -270,28 +346,53 @@ Value SortWith(Interpreter& vm, Object* self, const std::vector<Value>& keys, Ob
     return Value(self);
 }
 
+// sort(), sort(flags), sort(compare), sort(compare, flags).
 Value Sort(Interpreter& vm, Object* self, Args& args) {
-    Object* compare = nullptr;
-    int flags = 0;
-    std::size_t next = 0;
-    if (Object* f = Arg(args, 0).AsObject(); f && f->IsFunction()) {
-        compare = f;
-        next = 1;
+    SortOrder order;
+    const Value first = Arg(args, 0);
+    const Value second = Arg(args, 1);
+    if (Object* f = first.AsObject()) {
+        order.function = f;
+        order.flags = second.IsNumber() ? ToInt32(second.AsNumber()) : 0;
+    } else if (first.IsNumber()) {
+        order.flags = ToInt32(second.IsNumber() ? second.AsNumber() : first.AsNumber());
+    } else if (!args.empty()) {
+        return Value();
     }
-    if (next < args.size()) {
-        flags = vm.ToInt32(args[next]);
-    }
-    return SortWith(vm, self, ElementsOf(vm, self), compare, flags);
+    return SortWith(vm, self, std::move(order), false);
 }
 
+// sortOn(name, flags) or sortOn([names], [flags for each] or flags).
 Value SortOn(Interpreter& vm, Object* self, Args& args) {
-    const std::string field = vm.ToString(Arg(args, 0));
-    const int flags = args.size() > 1 ? vm.ToInt32(args[1]) : 0;
-    std::vector<Value> keys;
-    for (const Value& v : ElementsOf(vm, self)) {
-        keys.push_back(vm.GetMember(v, field));
+    if (args.empty()) {
+        return Value();
     }
-    return SortWith(vm, self, keys, nullptr, flags);
+    SortOrder order;
+    order.byFields = true;
+    Object* names = args[0].AsObject();
+    const Value options = Arg(args, 1);
+    if (names && names->kind != ObjectKind::Array) {
+        order.byFields = false;
+        return SortWith(vm, self, std::move(order), true);
+    }
+    if (!names) {
+        order.fields.emplace_back(vm.ToString(args[0]),
+                                  options.IsNumber() ? ToInt32(options.AsNumber()) : 0);
+    } else {
+        if (names->elements.empty()) {
+            return Value(self);
+        }
+        Object* flagList = options.AsObject();
+        const bool flagEach = flagList && flagList->kind == ObjectKind::Array &&
+                              flagList->elements.size() == names->elements.size();
+        const int shared = options.IsObject() || options.IsUndefined() ? 0 : vm.ToInt32(options);
+        for (std::size_t i = 0; i < names->elements.size(); ++i) {
+            const int f = flagEach ? vm.ToInt32(flagList->elements[i]) : shared;
+            order.fields.emplace_back(vm.ToString(names->elements[i]), f);
+        }
+    }
+    order.flags = order.fields.front().second;
+    return SortWith(vm, self, std::move(order), true);
 }
 
 constexpr MethodEntry kPrototypeMethods[] = {
@@ -309,11 +410,13 @@ void InstallArrayClass(Interpreter& vm) {
     vm.arrayProto = vm.NewObject(vm.objectProto);
     Object* ctor = DefineClass(vm, "Array", vm.arrayProto, ArrayCall, ArrayConstruct);
     InstallMethods(vm, vm.arrayProto, kPrototypeMethods);
-    vm.Constant(ctor, "CASEINSENSITIVE", Value(kCaseInsensitive));
-    vm.Constant(ctor, "DESCENDING", Value(kDescending));
-    vm.Constant(ctor, "UNIQUESORT", Value(kUniqueSort));
-    vm.Constant(ctor, "RETURNINDEXEDARRAY", Value(kReturnIndexedArray));
-    vm.Constant(ctor, "NUMERIC", Value(kNumeric));
+    // The sort flags are plain properties; the prototype may be replaced.
+    vm.Constant(ctor, "CASEINSENSITIVE", Value(kCaseInsensitive), 0);
+    vm.Constant(ctor, "DESCENDING", Value(kDescending), 0);
+    vm.Constant(ctor, "UNIQUESORT", Value(kUniqueSort), 0);
+    vm.Constant(ctor, "RETURNINDEXEDARRAY", Value(kReturnIndexedArray), 0);
+    vm.Constant(ctor, "NUMERIC", Value(kNumeric), 0);
+    SetFlags(ctor, {"prototype"}, kDontEnum | kDontDelete);
 }
 
 }  // namespace marlin::swf::avm1

@@ -6,7 +6,10 @@ namespace marlin::swf::avm1 {
 namespace {
 
 Value BooleanCall(Interpreter& vm, Object*, Args& args) {
-    return Value(!args.empty() && vm.ToBoolean(args[0]));
+    if (args.empty()) {
+        return Value();
+    }
+    return Value(vm.ToBoolean(args[0]));
 }
 
 Value BooleanConstruct(Interpreter& vm, Object* self, Args& args) {
@@ -38,8 +41,9 @@ constexpr MethodEntry kPrototypeMethods[] = {
 
 void InstallBooleanClass(Interpreter& vm) {
     vm.booleanProto = vm.NewObject(vm.objectProto);
-    DefineClass(vm, "Boolean", vm.booleanProto, BooleanCall, BooleanConstruct);
+    Object* ctor = DefineClass(vm, "Boolean", vm.booleanProto, BooleanCall, BooleanConstruct);
     InstallMethods(vm, vm.booleanProto, kPrototypeMethods);
+    SetFlags(ctor, {"prototype"}, kDontEnum | kDontDelete);
 }
 
 }  // namespace marlin::swf::avm1

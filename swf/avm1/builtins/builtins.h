@@ -2,6 +2,7 @@
 // The built-in classes and global functions, one file each. Every file
 // declares its methods in one table near its top and installs them on the
 // interpreter's global object.
+#include <initializer_list>
 #include <string>
 
 #include "swf/avm1/interpreter.h"
@@ -35,6 +36,15 @@ template <std::size_t N>
 void InstallMethods(Interpreter& vm, Object* target, const MethodEntry (&table)[N]) {
     for (const MethodEntry& m : table) {
         vm.Method(target, m.name, m.fn);
+    }
+}
+
+// Sets the flags of the own properties named that exist.
+inline void SetFlags(Object* o, std::initializer_list<const char*> names, std::uint8_t flags) {
+    for (const char* name : names) {
+        if (Property* p = o->FindOwn(name)) {
+            p->flags = flags;
+        }
     }
 }
 

@@ -1,6 +1,8 @@
-// Date: time in milliseconds since 1970 (UTC), with the common getters.
-#include <chrono>
+// Date: a time in milliseconds since 1970 (UTC), shown in GMT. Local time
+// and UTC are the same: the player runs in GMT so that a movie shows the
+// same dates wherever it is converted.
 #include <cmath>
+#include <cstdio>
 
 #include "swf/avm1/builtins/builtins.h"
 
@@ -9,14 +11,25 @@ namespace marlin::swf::avm1 {
 namespace {
 
 constexpr double kMsPerDay = 86400000.0;
+constexpr double kMsPerHour = 3600000.0;
+constexpr double kMsPerMinute = 60000.0;
+constexpr double kMsPerSecond = 1000.0;
 
-double Now() {
-    using namespace std::chrono;
-    return static_cast<double>(
-        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+// The player's clock starts at a fixed instant and runs with the movie, so
+// that a movie that prints or draws the date converts the same way every
+// time (Mon Oct 28 2002 21:24:04 GMT).
+constexpr double kClockOriginMs = 1035840244000.0;
+
+double Now(const Interpreter& vm) {
+    return kClockOriginMs + std::floor(vm.nowMs);
 }
 
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+double PositiveMod(double a, double b) {
+    const double r = std::fmod(a, b);
+    return r < 0 ? r + b : r;
+}
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian), month 1..12.
 double DaysFromCivil(double y, double m, double d) {
     y -= m <= 2 ? 1 : 0;
     const double era = std::floor(y / 400);
@@ -27,116 +40,273 @@ double DaysFromCivil(double y, double m, double d) {
     return era * 146097 + doe - 719468;
 }
 
-struct Civil {
-    double year, month, day;  // month 1..12
+struct Fields {
+    double year, month, day;  // month 0..11, day 1..31
+    double hours, minutes, seconds, ms;
+    double weekDay;  // 0 is Sunday
 };
 
-Civil CivilFromDays(double z) {
-    z += 719468;
+Fields Split(double t) {
+    const double days = std::floor(t / kMsPerDay);
+    const double inDay = t - days * kMsPerDay;
+    const double z = days + 719468;
     const double era = std::floor(z / 146097);
     const double doe = z - era * 146097;
     const double yoe = std::floor(
         (doe - std::floor(doe / 1460) + std::floor(doe / 36524) - std::floor(doe / 146096)) / 365);
     const double doy = doe - (365 * yoe + std::floor(yoe / 4) - std::floor(yoe / 100));
     const double mp = std::floor((5 * doy + 2) / 153);
-    const double d = doy - std::floor((153 * mp + 2) / 5) + 1;
     const double m = mp < 10 ? mp + 3 : mp - 9;
-    return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
+    Fields f{};
+    f.year = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    f.month = m - 1;
+    f.day = doy - std::floor((153 * mp + 2) / 5) + 1;
+    f.hours = std::floor(inDay / kMsPerHour);
+    f.minutes = PositiveMod(std::floor(t / kMsPerMinute), 60);
+    f.seconds = PositiveMod(std::floor(t / kMsPerSecond), 60);
+    f.ms = PositiveMod(t, kMsPerSecond);
+    f.weekDay = PositiveMod(days + 4, 7);
+    return f;
+}
+
+// A whole number, NaN and the infinities kept.
+double Whole(double v) {
+    return std::isfinite(v) ? std::trunc(v) : v;
+}
+
+// The time of calendar fields; months beyond 0..11 carry into the year,
+// other fields overflow into the next larger one.
+double Join(const Fields& f) {
+    const double month = Whole(f.month);
+    const double year = Whole(f.year) + std::floor(month / 12);
+    const double days = DaysFromCivil(year, PositiveMod(month, 12) + 1, 1) + Whole(f.day) - 1;
+    return days * kMsPerDay + Whole(f.hours) * kMsPerHour + Whole(f.minutes) * kMsPerMinute +
+           Whole(f.seconds) * kMsPerSecond + Whole(f.ms);
 }
 
 double TimeOf(Object* self) {
-    return self && self->primitive.IsNumber() ? self->primitive.AsNumber() : std::nan("");
+    return self && self->kind == ObjectKind::Date && self->primitive.IsNumber()
+               ? self->primitive.AsNumber()
+               : std::nan("");
+}
+
+// Arguments up to the first undefined one count; the rest are ignored.
+std::size_t DefinedCount(const Args& args, std::size_t most) {
+    std::size_t n = 0;
+    while (n < args.size() && n < most && !args[n].IsUndefined()) {
+        ++n;
+    }
+    return n;
+}
+
+// Years 0..99 given as a full year mean 1900..1999.
+double TwoDigitYear(double y) {
+    return y >= 0 && y < 100 ? 1900 + std::trunc(y) : y;
+}
+
+// The time of year, month, ... arguments (Date.UTC and the constructor).
+double TimeOfArgs(Interpreter& vm, const Args& args) {
+    double v[7] = {0, 0, 1, 0, 0, 0, 0};
+    const std::size_t n = DefinedCount(args, 7);
+    for (std::size_t i = 0; i < n; ++i) {
+        v[i] = vm.ToNumber(args[i]);
+    }
+    Fields f{};
+    f.year = TwoDigitYear(v[0]);
+    f.month = v[1];
+    f.day = v[2];
+    f.hours = v[3];
+    f.minutes = v[4];
+    f.seconds = v[5];
+    f.ms = v[6];
+    return Join(f);
+}
+
+std::string Format(double t) {
+    if (std::isnan(t)) {
+        return "Invalid Date";
+    }
+    if (!std::isfinite(t)) {
+        // The player's own fields of an infinite time.
+        return "Sun Jan 1 00:00:00 GMT+0000 1970";
+    }
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const Fields f = Split(t);
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%s %s %d %02d:%02d:%02d GMT+0000 %.0f",
+                  kDays[static_cast<int>(f.weekDay)], kMonths[static_cast<int>(f.month)],
+                  static_cast<int>(f.day), static_cast<int>(f.hours), static_cast<int>(f.minutes),
+                  static_cast<int>(f.seconds), f.year);
+    return buffer;
 }
 
 Value DateConstruct(Interpreter& vm, Object* self, Args& args) {
     self->kind = ObjectKind::Date;
-    if (args.empty()) {
-        self->primitive = Value(std::floor(Now()));
+    if (DefinedCount(args, 7) == 0) {
+        self->primitive = Value(Now(vm));
     } else if (args.size() == 1) {
         self->primitive = Value(vm.ToNumber(args[0]));
     } else {
-        double f[7] = {0, 0, 1, 0, 0, 0, 0};
-        for (std::size_t i = 0; i < 7 && i < args.size(); ++i) {
-            f[i] = vm.ToNumber(args[i]);
-        }
-        if (f[0] >= 0 && f[0] < 100) {
-            f[0] += 1900;
-        }
-        const double days = DaysFromCivil(f[0], f[1] + 1, 1) + f[2] - 1;
-        self->primitive =
-            Value(days * kMsPerDay + f[3] * 3600000 + f[4] * 60000 + f[5] * 1000 + f[6]);
+        self->primitive = Value(TimeOfArgs(vm, args));
     }
     return Value(self);
 }
 
+// Called as a function, Date gives the time now as a string, whatever the
+// arguments.
 Value DateCall(Interpreter& vm, Object*, Args&) {
-    Args none;
-    Object* d = vm.NewObject(vm.dateProto);
-    DateConstruct(vm, d, none);
-    return Value(vm.ToString(Value(d)));
+    return Value(Format(Now(vm)));
 }
 
-template <int Field>
+Value Utc(Interpreter& vm, Object*, Args& args) {
+    if (args.size() < 2) {
+        return Value();
+    }
+    return Value(TimeOfArgs(vm, args));
+}
+
+enum Field { kYear, kMonth, kDay, kHours, kMinutes, kSeconds, kMs, kWeekDay, kShortYear };
+
+template <Field F>
 Value Getter(Interpreter&, Object* self, Args&) {
     const double t = TimeOf(self);
-    if (std::isnan(t)) {
-        return Value(t);
+    if (!std::isfinite(t)) {
+        return Value(std::nan(""));
     }
-    const double days = std::floor(t / kMsPerDay);
-    const double ms = t - days * kMsPerDay;
-    const Civil c = CivilFromDays(days);
-    switch (Field) {
-        case 0:
-            return Value(c.year);
-        case 1:
-            return Value(c.month - 1);
-        case 2:
-            return Value(c.day);
-        case 3:
-            return Value(std::fmod(std::fmod(days + 4, 7) + 7, 7));
-        case 4:
-            return Value(std::floor(ms / 3600000));
-        case 5:
-            return Value(std::fmod(std::floor(ms / 60000), 60));
-        case 6:
-            return Value(std::fmod(std::floor(ms / 1000), 60));
-        case 7:
-            return Value(std::fmod(ms, 1000));
-        default:
-            return Value(t);
+    const Fields f = Split(t);
+    switch (F) {
+        case kYear:
+            return Value(f.year);
+        case kShortYear:
+            return Value(f.year - 1900);
+        case kMonth:
+            return Value(f.month);
+        case kDay:
+            return Value(f.day);
+        case kHours:
+            return Value(f.hours);
+        case kMinutes:
+            return Value(f.minutes);
+        case kSeconds:
+            return Value(f.seconds);
+        case kMs:
+            return Value(f.ms);
+        case kWeekDay:
+            return Value(f.weekDay);
     }
+    return Value(t);
+}
+
+Value GetTime(Interpreter&, Object* self, Args&) {
+    return Value(TimeOf(self));
 }
 
 Value SetTime(Interpreter& vm, Object* self, Args& args) {
-    if (self) {
-        self->primitive = Value(vm.ToNumber(Arg(args, 0)));
+    if (!self || self->kind != ObjectKind::Date) {
+        return Value();
     }
-    return self ? self->primitive : Value();
+    // No time (undefined) is no date, in every version.
+    const double t = Arg(args, 0).IsUndefined() ? std::nan("") : vm.ToNumber(args[0]);
+    self->primitive = Value(std::isfinite(t) ? ToInteger(t) + 0.0 : std::nan(""));
+    return self->primitive;
 }
 
-Value GetTimezoneOffset(Interpreter&, Object*, Args&) {
-    return Value(0.0);
+// A setter replaces the field it names and, given more arguments, the
+// smaller fields after it (setHours(h, m, s, ms)).
+template <Field F>
+Value Setter(Interpreter& vm, Object* self, Args& args) {
+    if (!self || self->kind != ObjectKind::Date) {
+        return Value();
+    }
+    double t = TimeOf(self);
+    const bool yearSetter = F == kYear || F == kShortYear;
+    if (std::isnan(t) && yearSetter) {
+        t = 0;
+    }
+    if (!std::isfinite(t)) {
+        self->primitive = Value(std::nan(""));
+        return self->primitive;
+    }
+    Fields f = Split(t);
+    double* slots[] = {&f.year, &f.month, &f.day, &f.hours, &f.minutes, &f.seconds, &f.ms};
+    const int first = F == kShortYear ? kYear : static_cast<int>(F);
+    const int most = F <= kDay || F == kShortYear ? 3 - first : 7 - first;
+    const std::size_t count = std::max<std::size_t>(1, std::min<std::size_t>(args.size(), most));
+    for (std::size_t i = 0; i < count; ++i) {
+        *slots[first + static_cast<int>(i)] = vm.ToNumber(Arg(args, i));
+    }
+    if (F == kShortYear) {
+        f.year = TwoDigitYear(f.year);
+    }
+    self->primitive = Value(Join(f));
+    return self->primitive;
+}
+
+Value ToStringMethod(Interpreter&, Object* self, Args&) {
+    return Value(Format(TimeOf(self)));
+}
+
+Value GetTimezoneOffset(Interpreter&, Object* self, Args&) {
+    return std::isfinite(TimeOf(self)) ? Value(0.0) : Value(std::nan(""));
 }
 
 constexpr MethodEntry kPrototypeMethods[] = {
-    {"getTime", Getter<8>},         {"valueOf", Getter<8>},
-    {"getFullYear", Getter<0>},     {"getUTCFullYear", Getter<0>},
-    {"getMonth", Getter<1>},        {"getUTCMonth", Getter<1>},
-    {"getDate", Getter<2>},         {"getUTCDate", Getter<2>},
-    {"getDay", Getter<3>},          {"getUTCDay", Getter<3>},
-    {"getHours", Getter<4>},        {"getUTCHours", Getter<4>},
-    {"getMinutes", Getter<5>},      {"getUTCMinutes", Getter<5>},
-    {"getSeconds", Getter<6>},      {"getUTCSeconds", Getter<6>},
-    {"getMilliseconds", Getter<7>}, {"getUTCMilliseconds", Getter<7>},
-    {"setTime", SetTime},           {"getTimezoneOffset", GetTimezoneOffset},
+    {"getDate", Getter<kDay>},
+    {"getDay", Getter<kWeekDay>},
+    {"getFullYear", Getter<kYear>},
+    {"getHours", Getter<kHours>},
+    {"getMilliseconds", Getter<kMs>},
+    {"getMinutes", Getter<kMinutes>},
+    {"getMonth", Getter<kMonth>},
+    {"getSeconds", Getter<kSeconds>},
+    {"getTime", GetTime},
+    {"getTimezoneOffset", GetTimezoneOffset},
+    {"getUTCDate", Getter<kDay>},
+    {"getUTCDay", Getter<kWeekDay>},
+    {"getUTCFullYear", Getter<kYear>},
+    {"getUTCHours", Getter<kHours>},
+    {"getUTCMilliseconds", Getter<kMs>},
+    {"getUTCMinutes", Getter<kMinutes>},
+    {"getUTCMonth", Getter<kMonth>},
+    {"getUTCSeconds", Getter<kSeconds>},
+    {"getUTCYear", Getter<kShortYear>},
+    {"getYear", Getter<kShortYear>},
+    {"setDate", Setter<kDay>},
+    {"setFullYear", Setter<kYear>},
+    {"setHours", Setter<kHours>},
+    {"setMilliseconds", Setter<kMs>},
+    {"setMinutes", Setter<kMinutes>},
+    {"setMonth", Setter<kMonth>},
+    {"setSeconds", Setter<kSeconds>},
+    {"setTime", SetTime},
+    {"setUTCDate", Setter<kDay>},
+    {"setUTCFullYear", Setter<kYear>},
+    {"setUTCHours", Setter<kHours>},
+    {"setUTCMilliseconds", Setter<kMs>},
+    {"setUTCMinutes", Setter<kMinutes>},
+    {"setUTCMonth", Setter<kMonth>},
+    {"setUTCSeconds", Setter<kSeconds>},
+    {"setYear", Setter<kShortYear>},
+    {"toString", ToStringMethod},
 };
 
 }  // namespace
 
 void InstallDateClass(Interpreter& vm) {
     vm.dateProto = vm.NewObject(vm.objectProto);
-    DefineClass(vm, "Date", vm.dateProto, DateCall, DateConstruct);
+    Object* ctor = DefineClass(vm, "Date", vm.dateProto, DateCall, DateConstruct);
     InstallMethods(vm, vm.dateProto, kPrototypeMethods);
+    // valueOf is the very function getTime is.
+    vm.dateProto->SetOwn("valueOf", vm.dateProto->FindOwn("getTime")->value,
+                         kDontEnum | kDontDelete);
+    vm.Method(ctor, "UTC", Utc);
+    for (const char* name : {"UTC", "prototype", "__proto__", "constructor"}) {
+        if (Property* p = ctor->FindOwn(name)) {
+            p->flags |= kReadOnly;
+        }
+    }
 }
 
 }  // namespace marlin::swf::avm1

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "swf/avm1/builtins/builtins.h"
+#include "swf/avm1/utf8.h"
 
 namespace marlin::swf::avm1 {
 
@@ -69,26 +70,40 @@ Value ParseInt(Interpreter& vm, Object*, Args& args) {
     const std::string s = vm.ToString(Arg(args, 0));
     int radix = args.size() > 1 && !args[1].IsUndefined() ? vm.ToInt32(args[1]) : 0;
     std::size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) {
-        ++i;
-    }
     bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    if (radix == 0) {
-        radix = 10;
-        if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-            radix = 16;
-            i += 2;
-        } else if (i + 1 < s.size() && s[i] == '0' &&
-                   std::isdigit(static_cast<unsigned char>(s[i + 1]))) {
-            radix = 8;
+    auto sign = [&] {
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+            negative = s[i] == '-';
+            ++i;
         }
-    } else if (radix == 16 && i + 1 < s.size() && s[i] == '0' &&
-               (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-        i += 2;
+    };
+    auto hexPrefix = [&](std::size_t at) {
+        return at + 1 < s.size() && s[at] == '0' && (s[at + 1] == 'x' || s[at + 1] == 'X');
+    };
+    // "0x" right at the start is skipped and means radix 16 unless one is
+    // given; a sign may follow it. A sign before it stops the number.
+    if (hexPrefix(0)) {
+        radix = radix == 0 ? 16 : radix;
+        i = 2;
+        sign();
+    } else {
+        const bool startsAtOnce = !s.empty() && !std::isspace(static_cast<unsigned char>(s[0]));
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) {
+            ++i;
+        }
+        sign();
+        if (startsAtOnce && i > 0 && hexPrefix(i)) {
+            return Value(std::nan(""));
+        }
+        // Without a radix, octal digits after a 0 at the very start are
+        // octal.
+        if (radix == 0) {
+            radix = 10;
+            if (startsAtOnce && i < s.size() && s[i] == '0' &&
+                s.find_first_not_of("01234567", i) == std::string::npos) {
+                radix = 8;
+            }
+        }
     }
     if (radix < 2 || radix > 36) {
         return Value(std::nan(""));
@@ -116,6 +131,9 @@ Value ParseInt(Interpreter& vm, Object*, Args& args) {
 }
 
 Value ParseFloat(Interpreter& vm, Object*, Args& args) {
+    if (args.empty()) {
+        return Value();
+    }
     const std::string s = vm.ToString(Arg(args, 0));
     std::size_t i = 0;
     while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) {
@@ -156,7 +174,11 @@ Value ParseFloat(Interpreter& vm, Object*, Args& args) {
 }
 
 Value Escape(Interpreter& vm, Object*, Args& args) {
-    const std::string s = vm.ToString(Arg(args, 0));
+    std::string s = vm.ToString(Arg(args, 0));
+    // Before version 6 every character is one byte (Latin-1).
+    if (vm.Version() < 6) {
+        s = Utf8ToLatin1(s);
+    }
     std::string out;
     for (unsigned char c : s) {
         if (std::isalnum(c)) {
@@ -171,20 +193,82 @@ Value Escape(Interpreter& vm, Object*, Args& args) {
     return Value(out);
 }
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// The characters of unescaped bytes from version 6: UTF-8, where a byte
+// that cannot start a character stands for itself, a broken sequence is
+// one replacement character, and 0xF8..0xFF or a cut-off sequence end
+// the text.
+std::string DecodeUnescapedBytes(const std::string& bytes) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0xC0   ? 1
+                                   : lead < 0xE0 ? 2
+                                   : lead < 0xF0 ? 3
+                                   : lead < 0xF8 ? 4
+                                                 : 0;
+        if (length == 0 || i + length > bytes.size()) {
+            break;
+        }
+        if (length == 1) {
+            out += Utf8Encode(lead);
+            ++i;
+            continue;
+        }
+        std::uint32_t code = lead & (0x7F >> length);
+        bool valid = true;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(bytes[i + k]);
+            valid = valid && (c & 0xC0) == 0x80;
+            code = (code << 6) | (c & 0x3F);
+        }
+        out += Utf8Encode(valid ? code : 0xFFFD);
+        i += length;
+    }
+    return out;
+}
+
+// %XX gives the byte XX and + a space; a % without two hex digits is
+// dropped with what it has read; a zero byte ends the text.
 Value Unescape(Interpreter& vm, Object*, Args& args) {
     const std::string s = vm.ToString(Arg(args, 0));
+    if (s.empty() && vm.Version() < 6) {
+        return Value();
+    }
+    // From version 6 the bytes are read as UTF-8 at the end; before, each
+    // unescaped byte is a character of its own.
+    const bool utf8 = vm.Version() >= 6;
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() + 0 &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-            out += static_cast<char>(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
+        if (s[i] == '+') {
+            out += ' ';
+            continue;
         }
+        if (s[i] != '%') {
+            out += s[i];
+            continue;
+        }
+        const int high = i + 1 < s.size() ? HexDigit(s[i + 1]) : -1;
+        const int low = high >= 0 && i + 2 < s.size() ? HexDigit(s[i + 2]) : -1;
+        i += high < 0 ? 1 : 2;
+        if (low < 0) {
+            continue;
+        }
+        const auto byte = static_cast<std::uint32_t>(high * 16 + low);
+        if (byte == 0) {
+            break;
+        }
+        out += utf8 ? std::string(1, static_cast<char>(byte)) : Utf8Encode(byte);
     }
-    return Value(out);
+    return Value(utf8 ? DecodeUnescapedBytes(out) : out);
 }
 
 Value AddTimer(Interpreter& vm, Args& args, bool once) {

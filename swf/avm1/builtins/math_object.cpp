@@ -8,13 +8,30 @@ namespace marlin::swf::avm1 {
 
 namespace {
 
-double N(Interpreter& vm, Args& args, std::size_t i) {
-    return i < args.size() ? vm.ToNumber(args[i]) : std::nan("");
+// Every Math function converts its first two arguments, in order, whether
+// it uses them or not (scripts see their valueOf calls); missing ones are
+// NaN.
+struct Operands {
+    double a = std::nan("");
+    double b = std::nan("");
+    std::size_t count = 0;
+};
+
+Operands Convert(Interpreter& vm, const Args& args) {
+    Operands o;
+    o.count = args.size();
+    if (!args.empty()) {
+        o.a = vm.ToNumber(args[0]);
+    }
+    if (args.size() > 1) {
+        o.b = vm.ToNumber(args[1]);
+    }
+    return o;
 }
 
 template <double (*F)(double)>
 Value Unary(Interpreter& vm, Object*, Args& args) {
-    return Value(F(N(vm, args, 0)));
+    return Value(F(Convert(vm, args).a));
 }
 
 double Abs(double x) {
@@ -58,47 +75,45 @@ double Tan(double x) {
 }
 
 Value Atan2(Interpreter& vm, Object*, Args& args) {
-    return Value(std::atan2(N(vm, args, 0), N(vm, args, 1)));
+    const Operands o = Convert(vm, args);
+    return Value(std::atan2(o.a, o.b));
 }
 
 Value Pow(Interpreter& vm, Object*, Args& args) {
-    return Value(std::pow(N(vm, args, 0), N(vm, args, 1)));
+    const Operands o = Convert(vm, args);
+    // An infinite base to a fractional power has no value in the player.
+    if (std::isinf(o.a) && o.b != std::trunc(o.b)) {
+        return Value(std::nan(""));
+    }
+    return Value(std::pow(o.a, o.b));
 }
 
+// max() is -Infinity and min() Infinity; one argument alone gives NaN.
 Value Max(Interpreter& vm, Object*, Args& args) {
-    if (args.empty()) {
+    const Operands o = Convert(vm, args);
+    if (o.count == 0) {
         return Value(-INFINITY);
     }
-    if (args.size() < 2) {
+    if (std::isnan(o.a) || std::isnan(o.b)) {
         return Value(std::nan(""));
     }
-    const double a = vm.ToNumber(args[0]);
-    const double b = vm.ToNumber(args[1]);
-    if (std::isnan(a) || std::isnan(b)) {
-        return Value(std::nan(""));
-    }
-    return Value(a > b ? a : b);
+    return Value(o.a > o.b ? o.a : o.b);
 }
 
 Value Min(Interpreter& vm, Object*, Args& args) {
-    if (args.empty()) {
+    const Operands o = Convert(vm, args);
+    if (o.count == 0) {
         return Value(INFINITY);
     }
-    if (args.size() < 2) {
+    if (std::isnan(o.a) || std::isnan(o.b)) {
         return Value(std::nan(""));
     }
-    const double a = vm.ToNumber(args[0]);
-    const double b = vm.ToNumber(args[1]);
-    if (std::isnan(a) || std::isnan(b)) {
-        return Value(std::nan(""));
-    }
-    return Value(a < b ? a : b);
+    return Value(o.a < o.b ? o.a : o.b);
 }
 
-Value RandomMethod(Interpreter& vm, Object*, Args&) {
-    // 53 random bits, the same on every platform (the standard's
-    // distributions are not).
-    return Value(static_cast<double>(vm.random() >> 11) * 0x1.0p-53);
+Value RandomMethod(Interpreter& vm, Object*, Args& args) {
+    Convert(vm, args);
+    return Value(RandomUnit(vm.random));
 }
 
 constexpr MethodEntry kMethods[] = {
@@ -135,6 +150,12 @@ void InstallMathObject(Interpreter& vm) {
     vm.Constant(math, "PI", Value(3.141592653589793));
     vm.Constant(math, "SQRT1_2", Value(0.7071067811865476));
     vm.Constant(math, "SQRT2", Value(1.4142135623730951));
+    // Everything on Math is hidden, permanent and read-only, its own
+    // constructor (Object) too.
+    math->SetOwn("constructor", vm.Get(vm.global, "Object"));
+    for (const Property* p : math->OwnInOrder()) {
+        math->FindOwn(p->name)->flags = kDontEnum | kDontDelete | kReadOnly;
+    }
     vm.global->SetOwn("Math", Value(math), kDontEnum);
 }
 

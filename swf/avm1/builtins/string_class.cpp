@@ -47,7 +47,19 @@ std::string ThisString(Interpreter& vm, Object* self) {
     if (self && self->kind == ObjectKind::String && self->primitive.IsString()) {
         return self->primitive.AsString();
     }
-    return self ? vm.ToString(Value(self)) : std::string();
+    if (!self) {
+        return std::string();
+    }
+    // Another object converts with its own toString; when that is this
+    // class's (String.prototype itself), asking again would never end.
+    static thread_local std::vector<Object*> converting;
+    if (std::find(converting.begin(), converting.end(), self) != converting.end()) {
+        return std::string();
+    }
+    converting.push_back(self);
+    std::string text = vm.ToString(Value(self));
+    converting.pop_back();
+    return text;
 }
 
 Value StringCall(Interpreter& vm, Object*, Args& args) {
@@ -57,6 +69,9 @@ Value StringCall(Interpreter& vm, Object*, Args& args) {
 Value StringConstruct(Interpreter& vm, Object* self, Args& args) {
     self->kind = ObjectKind::String;
     self->primitive = Value(args.empty() ? std::string() : vm.ToString(args[0]));
+    // A String object carries its length as a property of its own.
+    self->SetOwn("length", Value(static_cast<double>(Utf8Length(self->primitive.AsString()))),
+                 kDontEnum | kDontDelete);
     return Value(self);
 }
 
@@ -76,8 +91,12 @@ Value CharAt(Interpreter& vm, Object* self, Args& args) {
 Value CharCodeAt(Interpreter& vm, Object* self, Args& args) {
     const std::u32string s = Decode(ThisString(vm, self));
     const double i = ToInteger(vm.ToNumber(Arg(args, 0)));
-    if (i < 0 || i >= static_cast<double>(s.size())) {
+    if (i < 0) {
         return Value(std::nan(""));
+    }
+    if (i >= static_cast<double>(s.size())) {
+        // Past the end, version 5 reads the terminating zero.
+        return Value(vm.Version() >= 6 ? std::nan("") : 0.0);
     }
     return Value(static_cast<double>(s[static_cast<std::size_t>(i)]));
 }
@@ -117,7 +136,12 @@ Value Substr(Interpreter& vm, Object* self, Args& args) {
     double length =
         args.size() > 1 && !args[1].IsUndefined() ? ToInteger(vm.ToNumber(args[1])) : size - start;
     if (length < 0) {
-        length = std::max(size - start + length, 0.0);
+        // A negative length counts from the end of the whole string, and
+        // gives nothing when that reaches the end.
+        length += size;
+        if (length <= 0 || start + length >= size) {
+            return Value("");
+        }
     }
     length = std::min(length, size - start);
     return Value(
@@ -127,7 +151,10 @@ Value Substr(Interpreter& vm, Object* self, Args& args) {
 Value Substring(Interpreter& vm, Object* self, Args& args) {
     const std::u32string s = Decode(ThisString(vm, self));
     const double size = static_cast<double>(s.size());
-    double a = std::clamp(ToInteger(vm.ToNumber(Arg(args, 0))), 0.0, size);
+    double a = std::max(ToInteger(vm.ToNumber(Arg(args, 0))), 0.0);
+    if (a >= size) {
+        return Value("");
+    }
     double b = args.size() > 1 && !args[1].IsUndefined()
                    ? std::clamp(ToInteger(vm.ToNumber(args[1])), 0.0, size)
                    : size;
@@ -163,16 +190,31 @@ Value Split(Interpreter& vm, Object* self, Args& args) {
     const std::string text = ThisString(vm, self);
     Object* out = vm.NewArray();
     const Value sepValue = Arg(args, 0);
+    const bool before6 = vm.Version() < 6;
     std::size_t limit = SIZE_MAX;
     if (args.size() > 1 && !args[1].IsUndefined()) {
-        const double l = vm.ToNumber(args[1]);
-        limit = l > 0 ? static_cast<std::size_t>(std::min(l, 1e9)) : 0;
+        const std::int32_t n = vm.ToInt32(args[1]);
+        if (n <= 0 && !before6) {
+            // No room for pieces gives one empty piece from version 6.
+            out->elements.emplace_back(std::string());
+            return Value(out);
+        }
+        limit = n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    if (limit == 0) {
+        return Value(out);
     }
     if (sepValue.IsUndefined()) {
         out->elements.emplace_back(text);
         return Value(out);
     }
     const std::string sep = vm.ToString(sepValue);
+    // Before version 6 only a single character separates; any other
+    // separator leaves the string whole.
+    if (before6 && Utf8Length(sep) != 1) {
+        out->elements.emplace_back(text);
+        return Value(out);
+    }
     if (sep.empty()) {
         for (char32_t c : Decode(text)) {
             if (out->elements.size() >= limit) {
@@ -240,7 +282,9 @@ Value FromCharCode(Interpreter& vm, Object*, Args& args) {
         if (c == 0) {
             break;
         }
-        s += Utf8Encode(c);
+        // Before version 6 a code above 255 makes two single-byte
+        // characters, as mbchr does.
+        s += CharFromCode(static_cast<std::int32_t>(c), true, vm.Version());
     }
     return Value(s);
 }
@@ -266,6 +310,7 @@ constexpr MethodEntry kPrototypeMethods[] = {
 void InstallStringClass(Interpreter& vm) {
     vm.stringProto = vm.NewObject(vm.objectProto);
     Object* ctor = DefineClass(vm, "String", vm.stringProto, StringCall, StringConstruct);
+    SetFlags(ctor, {"prototype"}, kDontEnum | kDontDelete);
     InstallMethods(vm, vm.stringProto, kPrototypeMethods);
     vm.Method(ctor, "fromCharCode", FromCharCode);
 }
