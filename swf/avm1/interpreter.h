@@ -154,6 +154,7 @@ class Interpreter {
     Object* movieClipProto = nullptr;
     Object* errorProto = nullptr;
     Object* dateProto = nullptr;
+    Object* textFieldProto = nullptr;  // the objects of edit texts start here
     Object* functionCtor = nullptr;  // every function's constructor
     // Object.registerClass: export name -> constructor.
     Object* classRegistry = nullptr;

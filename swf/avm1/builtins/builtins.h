@@ -23,6 +23,8 @@ void InstallMovieClipClass(Interpreter& vm);
 void InstallGlobalFunctions(Interpreter& vm);
 void InstallSystemObjects(Interpreter& vm);
 void InstallColorClass(Interpreter& vm);
+void InstallTextFormatClass(Interpreter& vm);
+void InstallTextFieldClass(Interpreter& vm);
 
 // One native method of a table: its name and function.
 struct MethodEntry {

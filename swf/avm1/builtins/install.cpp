@@ -38,6 +38,8 @@ void InstallBuiltins(Interpreter& vm) {
     InstallGlobalFunctions(vm);
     InstallSystemObjects(vm);
     InstallColorClass(vm);
+    InstallTextFormatClass(vm);
+    InstallTextFieldClass(vm);
 }
 
 }  // namespace marlin::swf::avm1
