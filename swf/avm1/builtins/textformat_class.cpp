@@ -182,9 +182,12 @@ void InitFormat(Interpreter& vm, Object* self) {
     // It is a bare native function, without the properties functions
     // usually carry.
     Object* extent = vm.NewFunction(GetTextExtent);
-    extent->DeleteOwn("__proto__");
-    extent->DeleteOwn("constructor");
-    extent->DeleteOwn("prototype");
+    for (const char* name : {"__proto__", "constructor", "prototype"}) {
+        if (Property* p = extent->FindOwn(name)) {
+            p->flags = 0;
+            extent->DeleteOwn(name);
+        }
+    }
     self->SetOwn("getTextExtent", Value(extent), 0);
 }
 
