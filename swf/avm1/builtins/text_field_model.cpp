@@ -243,6 +243,7 @@ TextFieldModel& ModelOf(const Movie& movie, EditTextState& state) {
         model->newFormat = FromLayout(base);
         model->htmlBase = model->newFormat;
         model->html = state.field.html;
+        model->multiline = state.field.multiline;
         model->selectable = !state.field.noSelect;
         model->variable = state.field.variableName;
         model->maxChars = state.field.hasMaxLength ? state.field.maxLength : 0;
@@ -283,6 +284,8 @@ void ShowModel(EditTextState& state) {
     // The drawing side reads the model's paragraphs as HTML.
     state.text = HtmlOf(*m);
     state.html = true;
+    // Every paragraph shows on a line of its own, as the model holds them.
+    state.field.multiline = true;
 }
 
 void ReplaceChars(TextFieldModel& m, std::size_t begin, std::size_t end, const std::u32string& text,

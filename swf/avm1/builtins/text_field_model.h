@@ -37,6 +37,7 @@ struct TextFieldModel {
     // gets since.
     CharFormat htmlBase;
     bool html = false;  // the script's `html` setting
+    bool multiline = false;
     bool condenseWhite = false;
     std::string autoSize = "none";
     std::string variable;  // empty: none

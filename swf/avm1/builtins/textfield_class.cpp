@@ -3,6 +3,7 @@
 // are native getters and setters that the first field made puts on the
 // class's prototype of the moment. Text and formats live in the field's
 // model, which shows itself in the field after every change.
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
@@ -202,6 +203,54 @@ double TextHeight(const TextLayout& layout) {
     return layout.lines.empty() ? 0 : h - kFieldGutter + 0.0;
 }
 
+// Lines as scrolling counts them: how many fit below line `first` (from
+// 1), the last line a scroll can start at, and how far text reaches past
+// the box's width (pixels).
+struct ScrollExtent {
+    int bottom = 1;
+    int maxScroll = 1;
+    int maxHScroll = 0;
+};
+
+ScrollExtent Scrolling(Interpreter& vm, const Field& f, int first) {
+    const TextLayout layout = Layout(vm, *f.state);
+    const Rect& b = f.state->field.bounds;
+    const double visible = static_cast<double>(b.yMax - b.yMin) - 2 * kFieldGutter;
+    const int count = static_cast<int>(layout.lines.size());
+    std::vector<double> heights;
+    for (const LineBox& line : layout.lines) {
+        heights.push_back(line.ascent + line.descent);
+    }
+    ScrollExtent out;
+    // The last line a scroll can show at its top: the first from which the
+    // rest fits.
+    double rest = 0;
+    out.maxScroll = count > 0 ? count : 1;
+    for (int i = count - 1; i >= 0; --i) {
+        rest += heights[static_cast<std::size_t>(i)];
+        if (rest > visible && i < count - 1) {
+            break;
+        }
+        out.maxScroll = i + 1;
+    }
+    first = std::clamp(first, 1, std::max(count, 1));
+    double used = 0;
+    out.bottom = first;
+    for (int i = first - 1; i < count; ++i) {
+        used += heights[static_cast<std::size_t>(i)];
+        if (used > visible && i > first - 1) {
+            break;
+        }
+        out.bottom = i + 1;
+    }
+    if (!f.state->field.wordWrap) {
+        const double width = static_cast<double>(b.xMax - b.xMin) - 2 * kFieldGutter;
+        out.maxHScroll =
+            static_cast<int>(std::max(0.0, std::round((TextWidth(layout) - width) / 20.0)));
+    }
+    return out;
+}
+
 // Fits the box to the text when the field sizes itself; the side named by
 // autoSize stays where it is.
 void FitBox(Interpreter& vm, Field& f) {
@@ -365,11 +414,8 @@ const FieldProperty kFieldProperties[] = {
      [](Interpreter& vm, Field& f, const Value& v) { f.state->background = vm.ToBoolean(v); }},
     {"backgroundColor", [](Interpreter&, Field& f) { return FromRgb(f.state->backgroundColor); },
      [](Interpreter& vm, Field& f, const Value& v) { f.state->backgroundColor = ToRgb(vm, v); }},
-    {"multiline", [](Interpreter&, Field& f) { return Value(f.state->field.multiline); },
-     [](Interpreter& vm, Field& f, const Value& v) {
-         f.state->field.multiline = vm.ToBoolean(v);
-         Changed(vm, f);
-     }},
+    {"multiline", [](Interpreter&, Field& f) { return Value(f.model->multiline); },
+     [](Interpreter& vm, Field& f, const Value& v) { f.model->multiline = vm.ToBoolean(v); }},
     {"wordWrap", [](Interpreter&, Field& f) { return Value(f.state->field.wordWrap); },
      [](Interpreter& vm, Field& f, const Value& v) {
          f.state->field.wordWrap = vm.ToBoolean(v);
@@ -442,13 +488,12 @@ const FieldProperty kFieldProperties[] = {
      [](Interpreter& vm, Field& f, const Value& v) {
          f.model->hscroll = std::max(0, ClampToInt(vm.ToNumber(v)));
      }},
-    {"maxscroll", [](Interpreter&, Field&) { return Value(1); }, nullptr},
-    {"maxhscroll", [](Interpreter&, Field&) { return Value(0); }, nullptr},
+    {"maxscroll", [](Interpreter& vm, Field& f) { return Value(Scrolling(vm, f, 1).maxScroll); },
+     nullptr},
+    {"maxhscroll", [](Interpreter& vm, Field& f) { return Value(Scrolling(vm, f, 1).maxHScroll); },
+     nullptr},
     {"bottomScroll",
-     [](Interpreter& vm, Field& f) {
-         return Value(
-             static_cast<double>(std::max<std::size_t>(1, Layout(vm, *f.state).lines.size())));
-     },
+     [](Interpreter& vm, Field& f) { return Value(Scrolling(vm, f, f.model->scroll).bottom); },
      nullptr},
     {"textWidth",
      [](Interpreter& vm, Field& f) {
@@ -662,6 +707,8 @@ void InstallTextFieldClass(Interpreter& vm) {
         DefineClass(vm, "TextField", vm.textFieldProto, TextFieldCall, TextFieldConstruct);
     ctor->FindOwn("prototype")->flags = kDontEnum | kDontDelete;  // scripts may replace it
     InstallMethods(vm, vm.textFieldProto, kPrototypeMethods);
+    // Older movies see no replaceText.
+    vm.textFieldProto->FindOwn("replaceText")->versionFlags = kVersion7;
     vm.Method(ctor, "getFontList", GetFontList);
     vm.Method(vm.movieClipProto, "createTextField", CreateTextField);
     vm.movieClipProto->FindOwn("createTextField")->versionFlags = kVersion6;
