@@ -463,6 +463,8 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
                 if (IsLevelName(name)) {
                     return Value();
                 }
+            } else if (obj->slots.empty()) {
+                return Value();  // a reference to a clip or field that is gone
             }
             break;
         }

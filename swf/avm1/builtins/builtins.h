@@ -25,6 +25,8 @@ void InstallSystemObjects(Interpreter& vm);
 void InstallColorClass(Interpreter& vm);
 void InstallTextFormatClass(Interpreter& vm);
 void InstallTextFieldClass(Interpreter& vm);
+void InstallSelectionObject(Interpreter& vm);
+void InstallTextSnapshotClass(Interpreter& vm);
 
 // One native method of a table: its name and function.
 struct MethodEntry {

@@ -40,6 +40,8 @@ void InstallBuiltins(Interpreter& vm) {
     InstallColorClass(vm);
     InstallTextFormatClass(vm);
     InstallTextFieldClass(vm);
+    InstallSelectionObject(vm);
+    InstallTextSnapshotClass(vm);
 }
 
 }  // namespace marlin::swf::avm1
