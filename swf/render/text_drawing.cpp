@@ -148,9 +148,12 @@ bool TextDrawing::Collect(const Movie& movie, const DisplayObject& object, const
             const double py = 1 / std::max(std::hypot(toDevice.c, toDevice.d), 1e-9);
             const Box& b = clip;
             frame_ = PathData{};
-            AddRect(frame_, b.xMin, b.yMin, b.xMax, b.yMax);
-            AddRect(frame_, b.xMin + px, b.yMin + py, b.xMax - px, b.yMax - py);
+            // Its right and bottom lines lie just outside the box.
+            AddRect(frame_, b.xMin, b.yMin, b.xMax + px, b.yMax + py);
+            AddRect(frame_, b.xMin + px, b.yMin + py, b.xMax, b.yMax);
             out.push_back(TextFill{&frame_, Matrix{}, false, entry->borderColor});
+            clip.xMax += px;
+            clip.yMax += py;
         }
     } else if (const auto* st = std::get_if<StaticTextDefinition>(entry->character.get())) {
         base = st->matrix;
