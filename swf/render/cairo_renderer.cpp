@@ -956,7 +956,14 @@ void FrameDrawer::DrawContent(const DisplayObject& obj, const Matrix& m, const C
     }
 }
 
-void FrameDrawer::DrawText(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx) {
+void FrameDrawer::DrawText(const DisplayObject& obj, const Matrix& placed,
+                           const ColorTransform& cx) {
+    // Edit texts sit on whole pixels.
+    Matrix m = placed;
+    if (obj.editText) {
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+    }
     std::vector<TextFill>& fills = caches_.textFills;
     fills.clear();
     Box clip;
