@@ -78,6 +78,8 @@ struct SpriteState {
     // Set when this state only stands for an edit text, so that scripts
     // find, name and move the field as they do clips; it has no timeline.
     std::shared_ptr<EditTextState> textField;
+    // _focusrect: -1 unset (the root's reads as true), 0 false, 1 true.
+    std::int8_t focusRect = -1;
 };
 
 }  // namespace marlin::swf

@@ -231,7 +231,14 @@ Value Interpreter::GetClipProperty(SpriteState& clip, int index) {
         case 16:
             return Value(1.0);
         case 17:
-            return Value(true);
+            // The root holds the movie's setting; other clips have none
+            // until a script gives them one.
+            if (!clip.Parent()) {
+                // Version 5 movies read it as a number.
+                return version_ < 6 ? Value(clip.focusRect != 0 ? 1 : 0)
+                                    : Value(clip.focusRect != 0);
+            }
+            return clip.focusRect < 0 ? Value(Null{}) : Value(clip.focusRect == 1);
         case 18:
             return Value(5.0);
         case 19:
@@ -260,6 +267,18 @@ void Interpreter::SetClipProperty(SpriteState& clip, int index, const Value& v) 
     }
     if (index == 7) {
         place->visible = ToBoolean(v);
+        return;
+    }
+    if (index == 17) {
+        if (!clip.Parent()) {
+            // The movie's setting takes numbers; what is none is ignored.
+            const double n = v.IsNullish() ? NAN : ToNumber(v);
+            if (!std::isnan(n)) {
+                clip.focusRect = n != 0 ? 1 : 0;
+            }
+        } else {
+            clip.focusRect = v.IsNullish() ? -1 : (ToBoolean(v) ? 1 : 0);
+        }
         return;
     }
     const double n = ToNumber(v);
