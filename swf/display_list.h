@@ -8,6 +8,7 @@
 
 #include "swf/filters.h"
 #include "swf/geometry.h"
+#include "swf/text.h"
 
 namespace marlin::swf {
 
@@ -22,6 +23,15 @@ struct SpriteState;
 struct EditTextState {
     std::string text;
     bool html = false;
+    // The field's settings: its definition's at first, then as scripts
+    // change them. A field a script made has no definition but these.
+    EditTextDefinition field;
+    bool background = false;
+    Rgba backgroundColor{255, 255, 255, 255};
+    Rgba borderColor{0, 0, 0, 255};
+    // What the scripts keep of the field (its text with formats); made
+    // when a script first uses the field.
+    std::shared_ptr<void> scriptState;
 };
 
 struct DisplayObject {
@@ -65,6 +75,11 @@ struct SpriteState {
     bool removed = false;
     std::string name;     // as placed or last set, kept after removal
     bool loaded = false;  // its load event has been sent
+    // Set when this state only stands for an edit text, so that scripts
+    // find, name and move the field as they do clips; it has no timeline.
+    std::shared_ptr<EditTextState> textField;
+    // _focusrect: -1 unset (the root's reads as true), 0 false, 1 true.
+    std::int8_t focusRect = -1;
 };
 
 }  // namespace marlin::swf

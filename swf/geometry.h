@@ -10,6 +10,7 @@ struct Rect {
     std::int32_t xMax = 0;
     std::int32_t yMin = 0;
     std::int32_t yMax = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 struct Rgba {

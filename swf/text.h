@@ -55,6 +55,7 @@ struct EditTextDefinition {
     std::int16_t leading = 0;
     std::string variableName;
     std::string initialText;  // as in the file: HTML when `html`
+    friend bool operator==(const EditTextDefinition&, const EditTextDefinition&) = default;
 };
 
 }  // namespace marlin::swf

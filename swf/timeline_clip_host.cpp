@@ -93,7 +93,9 @@ void TimelineRunner::Unloaded(DisplayObject& object) {
         return;
     }
     const std::size_t before = due_.size();
-    QueueClipEvent(object.sprite, avm1::kEventUnload, "onUnload");
+    if (!object.sprite->textField) {  // edit texts get no unload event
+        QueueClipEvent(object.sprite, avm1::kEventUnload, "onUnload");
+    }
     for (std::size_t i = before; i < due_.size(); ++i) {
         due_[i].evenIfRemoved = true;
     }
@@ -187,6 +189,32 @@ SpriteState* TimelineRunner::CreateEmpty(SpriteState& parent, const std::string&
     ++*liveUnits_;
     DisplayObject& placed = p->displayList[d] = std::move(object);
     StartInstance(p, placed, &EmptyTimeline(), true, parent.nesting);
+    return placed.sprite.get();
+}
+
+SpriteState* TimelineRunner::CreateTextField(SpriteState& parent, const std::string& name,
+                                             int depth, const Rect& bounds) {
+    StatePtr p = SharedOf(parent);
+    if (!p || depth < 0 || depth > kMaxDepth) {
+        return nullptr;
+    }
+    const auto d = static_cast<std::uint16_t>(depth);
+    RemoveAt(p, d);
+    DisplayObject object;
+    object.depth = d;
+    object.name = name;
+    object.matrix.tx = bounds.xMin;
+    object.matrix.ty = bounds.yMin;
+    // A script's field: the default serif face at 12 points, black.
+    auto state = std::make_shared<EditTextState>();
+    state->field.bounds = Rect{0, bounds.xMax - bounds.xMin, 0, bounds.yMax - bounds.yMin};
+    state->field.hasFontClass = true;
+    state->field.fontClass = "Times New Roman";
+    state->field.height = 240;
+    state->field.readOnly = true;
+    ++*liveUnits_;
+    DisplayObject& placed = p->displayList[d] = std::move(object);
+    StartTextField(p, placed, std::move(state), parent.nesting);
     return placed.sprite.get();
 }
 

@@ -89,8 +89,12 @@ void TimelineRunner::StartCharacter(const StatePtr& parent, DisplayObject& objec
     object.editText.reset();
     const Character* character = movie_->Find(object.characterId);
     if (const auto* field = character ? std::get_if<EditTextDefinition>(character) : nullptr) {
-        object.editText =
-            std::make_shared<EditTextState>(EditTextState{field->initialText, field->html});
+        auto state = std::make_shared<EditTextState>();
+        state->text = field->initialText;
+        state->html = field->html;
+        state->field = *field;
+        state->background = state->field.border;
+        StartTextField(parent, object, std::move(state), nesting);
         return;
     }
     const auto* button = character ? std::get_if<ButtonDefinition>(character) : nullptr;
@@ -118,6 +122,19 @@ void TimelineRunner::StartCharacter(const StatePtr& parent, DisplayObject& objec
         DisplayObject& placed = list[r.depth] = std::move(child);
         StartCharacter(holder, placed, live, nesting + 1);
     }
+}
+
+void TimelineRunner::StartTextField(const StatePtr& parent, DisplayObject& object,
+                                    std::shared_ptr<EditTextState> state, int nesting) {
+    object.editText = std::move(state);
+    // Its stand-in state, for scripts: no timeline, nothing on its list.
+    object.sprite = std::make_shared<SpriteState>();
+    object.sprite->textField = object.editText;
+    object.sprite->parentRef = parent;
+    object.sprite->depth = object.depth;
+    object.sprite->name = object.name;
+    object.sprite->nesting = nesting + 1;
+    object.sprite->loaded = true;
 }
 
 void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object,

@@ -74,6 +74,8 @@ class TimelineRunner : public avm1::ClipHost {
     SpriteState* Attach(SpriteState& parent, const std::string& exportName, const std::string& name,
                         int depth) override;
     SpriteState* CreateEmpty(SpriteState& parent, const std::string& name, int depth) override;
+    SpriteState* CreateTextField(SpriteState& parent, const std::string& name, int depth,
+                                 const Rect& bounds) override;
     SpriteState* Duplicate(SpriteState& clip, const std::string& name, int depth) override;
     void Remove(SpriteState& clip) override;
     void SwapDepths(SpriteState& clip, int depth) override;
@@ -101,6 +103,8 @@ class TimelineRunner : public avm1::ClipHost {
     void StartCharacter(const StatePtr& parent, DisplayObject& object, bool live, int nesting);
     void StartInstance(const StatePtr& parent, DisplayObject& object, const Timeline* timeline,
                        bool live, int nesting);
+    void StartTextField(const StatePtr& parent, DisplayObject& object,
+                        std::shared_ptr<EditTextState> state, int nesting);
     void Advance(const StatePtr& state, const Timeline& timeline, int nesting);
     void RunDueActions();
     const Timeline* SpriteTimeline(std::uint16_t characterId) const;

@@ -33,6 +33,10 @@ class ClipHost {
     virtual SpriteState* Attach(SpriteState& parent, const std::string& exportName,
                                 const std::string& name, int depth) = 0;
     virtual SpriteState* CreateEmpty(SpriteState& parent, const std::string& name, int depth) = 0;
+    // A new empty edit text with its box in `bounds` (twips); returns the
+    // state that stands for it.
+    virtual SpriteState* CreateTextField(SpriteState& parent, const std::string& name, int depth,
+                                         const Rect& bounds) = 0;
     virtual SpriteState* Duplicate(SpriteState& clip, const std::string& name, int depth) = 0;
     virtual void Remove(SpriteState& clip) = 0;
     virtual void SwapDepths(SpriteState& clip, int depth) = 0;

@@ -33,6 +33,15 @@ SpriteState* ChildNamed(SpriteState& clip, const std::string& name, bool caseSen
 // it shows nothing.
 bool ClipBounds(const Movie* movie, const SpriteState& clip, double& x0, double& y0, double& x1,
                 double& y1) {
+    if (clip.textField) {
+        // An edit text covers its box, whatever it shows.
+        const Rect& b = clip.textField->field.bounds;
+        x0 = b.xMin;
+        y0 = b.yMin;
+        x1 = b.xMax;
+        y1 = b.yMax;
+        return true;
+    }
     bool any = false;
     for (const auto& [depth, object] : clip.displayList) {
         double a0 = 0, b0 = 0, a1 = 0, b1 = 0;
@@ -222,7 +231,14 @@ Value Interpreter::GetClipProperty(SpriteState& clip, int index) {
         case 16:
             return Value(1.0);
         case 17:
-            return Value(true);
+            // The root holds the movie's setting; other clips have none
+            // until a script gives them one.
+            if (!clip.Parent()) {
+                // Version 5 movies read it as a number.
+                return version_ < 6 ? Value(clip.focusRect != 0 ? 1 : 0)
+                                    : Value(clip.focusRect != 0);
+            }
+            return clip.focusRect < 0 ? Value(Null{}) : Value(clip.focusRect == 1);
         case 18:
             return Value(5.0);
         case 19:
@@ -253,6 +269,18 @@ void Interpreter::SetClipProperty(SpriteState& clip, int index, const Value& v) 
         place->visible = ToBoolean(v);
         return;
     }
+    if (index == 17) {
+        if (!clip.Parent()) {
+            // The movie's setting takes numbers; what is none is ignored.
+            const double n = v.IsNullish() ? NAN : ToNumber(v);
+            if (!std::isnan(n)) {
+                clip.focusRect = n != 0 ? 1 : 0;
+            }
+        } else {
+            clip.focusRect = v.IsNullish() ? -1 : (ToBoolean(v) ? 1 : 0);
+        }
+        return;
+    }
     const double n = ToNumber(v);
     if (std::isnan(n)) {
         return;
@@ -275,6 +303,15 @@ void Interpreter::SetClipProperty(SpriteState& clip, int index, const Value& v) 
             break;
         case 8:
         case 9: {
+            if (clip.textField) {
+                // An edit text's box grows or shrinks; its text keeps its size.
+                Rect& b = clip.textField->field.bounds;
+                const double scale = index == 8 ? XScale(m) : YScale(m);
+                const auto twips = static_cast<std::int32_t>(
+                    std::round(std::max(n, 0.0) * 20.0 / std::max(scale, 1e-9)));
+                (index == 8 ? b.xMax : b.yMax) = (index == 8 ? b.xMin : b.yMin) + twips;
+                break;
+            }
             double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             if (!ClipBounds(&host_.MovieData(), clip, x0, y0, x1, y1)) {
                 break;

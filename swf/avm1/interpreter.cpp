@@ -213,7 +213,10 @@ std::string Interpreter::TypeOf(const Value& v) const {
     }
     Object* o = v.AsObject();
     if (o->kind == ObjectKind::MovieClip) {
-        return "movieclip";
+        // Edit texts are objects while they live; a reference to one that
+        // is gone reads as a clip.
+        const SpriteState* c = const_cast<Interpreter*>(this)->ClipOf(v);
+        return c && c->textField && !c->removed ? "object" : "movieclip";
     }
     return o->IsFunction() ? "function" : "object";
 }
@@ -331,7 +334,7 @@ void Interpreter::Constant(Object* target, const std::string& name, Value v, std
 Object* Interpreter::ClipObject(SpriteState& clip) {
     if (!clip.scriptObject) {
         Object* o = heap_.New(ObjectKind::MovieClip);
-        o->SetProto(movieClipProto);
+        o->SetProto(clip.textField && textFieldProto ? textFieldProto : movieClipProto);
         DisplayObject* place = host_.PlaceOf(clip);
         if (place && place->sprite.get() == &clip) {
             o->clip = place->sprite;
@@ -522,6 +525,8 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
                 if (IsLevelName(name)) {
                     return Value();
                 }
+            } else if (obj->slots.empty()) {
+                return Value();  // a reference to a clip or field that is gone
             }
             break;
         }
@@ -610,6 +615,10 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
         }
         case ObjectKind::MovieClip:
             if (SpriteState* clip = ClipOf(Value(obj))) {
+                if (clip->scriptObject && clip->scriptObject != obj) {
+                    Set(clip->scriptObject, name, v);  // resolved again by path
+                    return;
+                }
                 const int index = ClipPropertyIndex(name);
                 if (index >= 0) {
                     SetClipProperty(*clip, index, v);

@@ -156,6 +156,7 @@ class Interpreter {
     Object* movieClipProto = nullptr;
     Object* errorProto = nullptr;
     Object* dateProto = nullptr;
+    Object* textFieldProto = nullptr;  // the objects of edit texts start here
     Object* functionCtor = nullptr;  // every function's constructor
     Object* objectCtor = nullptr;    // the constructor of plain objects
     // Native functions by number, as ASnative(a, b) finds them.

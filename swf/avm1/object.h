@@ -84,6 +84,7 @@ enum class ObjectKind : std::uint8_t {
     MovieClip,
     Super,
     Activation,  // locals of a function call
+    TextFormat,  // its values live in `slots`
 };
 
 class Object {

@@ -643,11 +643,22 @@ void FrameDrawer::CollectMask(const DisplayObject& obj, const Matrix& parent, in
                               std::vector<MaskPath>& out) {
     const Matrix m = Multiply(parent, obj.matrix);
     const Character* ch = movie_.Find(obj.characterId);
-    if (ch == nullptr || nesting > kMaxNesting) {
+    if ((ch == nullptr && !obj.editText) || nesting > kMaxNesting) {
         return;
     }
-    if (std::holds_alternative<ShapeDefinition>(*ch) ||
-        std::holds_alternative<MorphShapeDefinition>(*ch)) {
+    if (obj.editText) {
+        std::vector<TextFill> fills;
+        Box clip;
+        if (Usable(m) && caches_.text.Collect(movie_, obj, m, fills, clip)) {
+            for (const TextFill& f : fills) {
+                if (f.glyph) {
+                    out.push_back(MaskPath{Multiply(m, f.matrix), f.path,
+                                           f.nonZero ? FillRule::NonZero : FillRule::EvenOdd});
+                }
+            }
+        }
+    } else if (std::holds_alternative<ShapeDefinition>(*ch) ||
+               std::holds_alternative<MorphShapeDefinition>(*ch)) {
         const ShapeGeometry* geo =
             std::holds_alternative<ShapeDefinition>(*ch)
                 ? caches_.Geometry(movie_, obj.characterId)
@@ -908,6 +919,12 @@ double FrameDrawer::FilterReach(const FilterList* filters) {
 
 void FrameDrawer::DrawContent(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx,
                               int nesting) {
+    if (obj.editText) {
+        // Edit texts draw from their own settings (scripts make some
+        // without a definition).
+        DrawText(obj, m, cx);
+        return;
+    }
     const Character* ch = movie_.Find(obj.characterId);
     if (ch == nullptr) {
         if (obj.sprite) {
@@ -939,7 +956,14 @@ void FrameDrawer::DrawContent(const DisplayObject& obj, const Matrix& m, const C
     }
 }
 
-void FrameDrawer::DrawText(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx) {
+void FrameDrawer::DrawText(const DisplayObject& obj, const Matrix& placed,
+                           const ColorTransform& cx) {
+    // Edit texts sit on whole pixels.
+    Matrix m = placed;
+    if (obj.editText) {
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+    }
     std::vector<TextFill>& fills = caches_.textFills;
     fills.clear();
     Box clip;

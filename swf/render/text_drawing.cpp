@@ -69,52 +69,58 @@ const PathData* TextDrawing::Outline(const FontFace* face, int glyph) {
 }
 
 const TextDrawing::Entry* TextDrawing::Lookup(const Movie& movie, const DisplayObject& object) {
+    const EditTextState* edit = object.editText.get();
     auto found = movie.dictionary.find(object.characterId);
-    if (found == movie.dictionary.end() || !found->second) {
+    const bool defined = found != movie.dictionary.end() && found->second;
+    if (edit == nullptr && !defined) {
         return nullptr;
     }
-    if (facesMovie_ != &movie || !faces_) {
+    if (facesMovie_ != &movie || !faces_ || entries_.size() > kMaxEntries) {
         // Faces point into the movie they came from.
         entries_.clear();
         outlines_.clear();
         faces_ = std::make_unique<TextFaces>(movie);
         facesMovie_ = &movie;
     }
-    const auto* field = std::get_if<EditTextDefinition>(found->second.get());
-    const std::string& text =
-        object.editText ? object.editText->text : (field ? field->initialText : std::string());
-    const bool html = object.editText ? object.editText->html : field != nullptr && field->html;
-    auto it = entries_.find(object.characterId);
-    if (it != entries_.end() && it->second.character == found->second &&
-        (field == nullptr || (it->second.text == text && it->second.html == html))) {
-        return &it->second;
-    }
-    if (it != entries_.end() && it->second.character != found->second) {
-        // Another movie under the same address: nothing cached may stay.
-        entries_.clear();
-        outlines_.clear();
-        faces_ = std::make_unique<TextFaces>(movie);
+    // Static texts are kept per character, edit texts per instance (each
+    // has its own text and settings).
+    const void* key = edit != nullptr ? static_cast<const void*>(edit) : found->second.get();
+    auto it = entries_.find(key);
+    if (it != entries_.end()) {
+        const Entry& e = it->second;
+        if (edit == nullptr
+                ? e.character == found->second
+                : (e.text == edit->text && e.html == edit->html && e.field == edit->field &&
+                   e.background == edit->background && e.backgroundColor == edit->backgroundColor &&
+                   e.borderColor == edit->borderColor)) {
+            return &it->second;
+        }
     }
     Entry entry;
-    entry.character = found->second;
-    entry.text = text;
-    entry.html = html;
-    if (const auto* st = std::get_if<StaticTextDefinition>(found->second.get())) {
-        entry.layout = LayOutStaticText(*st, *faces_);
-    } else if (field != nullptr) {
-        entry.layout = LayOutEditText(movie, *field, text, html, *faces_);
-        const double x0 = field->bounds.xMin, y0 = field->bounds.yMin;
+    if (edit != nullptr) {
+        const EditTextDefinition& field = edit->field;
+        entry.text = edit->text;
+        entry.html = edit->html;
+        entry.field = field;
+        entry.background = edit->background;
+        entry.backgroundColor = edit->backgroundColor;
+        entry.borderColor = edit->borderColor;
+        entry.layout = LayOutEditText(movie, field, edit->text, edit->html, *faces_);
+        const double x0 = field.bounds.xMin, y0 = field.bounds.yMin;
         for (const UnderlineSpan& u : entry.layout.underlines) {
             AddRect(entry.boxes.emplace_back(), x0 + u.x0, y0 + u.y, x0 + u.x1,
                     y0 + u.y + u.thickness);
         }
-        if (field->border) {
-            AddRect(entry.boxes.emplace_back(), x0, y0, field->bounds.xMax, field->bounds.yMax);
+        if (edit->background) {
+            AddRect(entry.boxes.emplace_back(), x0, y0, field.bounds.xMax, field.bounds.yMax);
         }
+    } else if (const auto* st = std::get_if<StaticTextDefinition>(found->second.get())) {
+        entry.character = found->second;
+        entry.layout = LayOutStaticText(*st, *faces_);
     } else {
         return nullptr;
     }
-    return &entries_.insert_or_assign(object.characterId, std::move(entry)).first->second;
+    return &entries_.insert_or_assign(key, std::move(entry)).first->second;
 }
 
 bool TextDrawing::Collect(const Movie& movie, const DisplayObject& object, const Matrix& toDevice,
@@ -124,26 +130,30 @@ bool TextDrawing::Collect(const Movie& movie, const DisplayObject& object, const
         return false;
     }
     Matrix base;
-    const auto* field = std::get_if<EditTextDefinition>(entry->character.get());
     std::size_t underlines = entry->boxes.size();
-    if (field != nullptr) {
-        base.tx = field->bounds.xMin;
-        base.ty = field->bounds.yMin;
-        clip =
-            Box{static_cast<double>(field->bounds.xMin), static_cast<double>(field->bounds.yMin),
-                static_cast<double>(field->bounds.xMax), static_cast<double>(field->bounds.yMax)};
-        if (field->border) {
+    if (object.editText) {
+        const EditTextDefinition& field = entry->field;
+        base.tx = field.bounds.xMin;
+        base.ty = field.bounds.yMin;
+        clip = Box{static_cast<double>(field.bounds.xMin), static_cast<double>(field.bounds.yMin),
+                   static_cast<double>(field.bounds.xMax), static_cast<double>(field.bounds.yMax)};
+        if (entry->background) {
             underlines -= 1;
             out.push_back(
-                TextFill{&entry->boxes[underlines], Matrix{}, true, Rgba{255, 255, 255, 255}});
+                TextFill{&entry->boxes[underlines], Matrix{}, true, entry->backgroundColor});
+        }
+        if (field.border) {
             // The frame is a pixel wide whatever the field's scale.
             const double px = 1 / std::max(std::hypot(toDevice.a, toDevice.b), 1e-9);
             const double py = 1 / std::max(std::hypot(toDevice.c, toDevice.d), 1e-9);
             const Box& b = clip;
             frame_ = PathData{};
-            AddRect(frame_, b.xMin, b.yMin, b.xMax, b.yMax);
-            AddRect(frame_, b.xMin + px, b.yMin + py, b.xMax - px, b.yMax - py);
-            out.push_back(TextFill{&frame_, Matrix{}, false, Rgba{0, 0, 0, 255}});
+            // Its right and bottom lines lie just outside the box.
+            AddRect(frame_, b.xMin, b.yMin, b.xMax + px, b.yMax + py);
+            AddRect(frame_, b.xMin + px, b.yMin + py, b.xMax, b.yMax);
+            out.push_back(TextFill{&frame_, Matrix{}, false, entry->borderColor});
+            clip.xMax += px;
+            clip.yMax += py;
         }
     } else if (const auto* st = std::get_if<StaticTextDefinition>(entry->character.get())) {
         base = st->matrix;

@@ -38,10 +38,18 @@ class TextDrawing {
     void Clear();
 
   private:
+    // Instances whose layouts stay cached at most; past it the cache
+    // starts again.
+    static constexpr std::size_t kMaxEntries = 4096;
+
     struct Entry {
-        std::shared_ptr<const Character> character;
+        std::shared_ptr<const Character> character;  // a static text's
+        // An edit text's look when it was laid out.
         std::string text;
         bool html = false;
+        EditTextDefinition field;
+        bool background = false;
+        Rgba backgroundColor, borderColor;
         TextLayout layout;
         std::vector<PathData> boxes;  // underlines, then the background
     };
@@ -51,7 +59,7 @@ class TextDrawing {
 
     std::unique_ptr<TextFaces> faces_;
     const Movie* facesMovie_ = nullptr;
-    std::unordered_map<std::uint16_t, Entry> entries_;
+    std::unordered_map<const void*, Entry> entries_;
     std::map<std::pair<const FontFace*, int>, PathData> outlines_;
     PathData frame_;  // the border of the field drawn last
 };

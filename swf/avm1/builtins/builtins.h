@@ -25,6 +25,10 @@ void InstallGlobalFunctions(Interpreter& vm);
 void InstallSystemObjects(Interpreter& vm);
 void InstallColorClass(Interpreter& vm);
 void InstallNativeLookup(Interpreter& vm);
+void InstallTextFormatClass(Interpreter& vm);
+void InstallTextFieldClass(Interpreter& vm);
+void InstallSelectionObject(Interpreter& vm);
+void InstallTextSnapshotClass(Interpreter& vm);
 
 // One native method of a table: its name and function.
 struct MethodEntry {

@@ -42,6 +42,10 @@ void InstallBuiltins(Interpreter& vm) {
     InstallGlobalFunctions(vm);
     InstallSystemObjects(vm);
     InstallColorClass(vm);
+    InstallTextFormatClass(vm);
+    InstallTextFieldClass(vm);
+    InstallSelectionObject(vm);
+    InstallTextSnapshotClass(vm);
     InstallNativeLookup(vm);
 }
 
