@@ -24,6 +24,13 @@ struct EditTextState {
     bool html = false;
 };
 
+// How scripts' Sound objects set a clip's sounds: volume and the
+// left/right mix, all in percent.
+struct SoundTransformState {
+    int volume = 100;
+    int ll = 100, lr = 0, rl = 0, rr = 100;
+};
+
 struct DisplayObject {
     std::uint16_t depth = 0;
     std::uint16_t characterId = 0;
@@ -65,6 +72,7 @@ struct SpriteState {
     bool removed = false;
     std::string name;     // as placed or last set, kept after removal
     bool loaded = false;  // its load event has been sent
+    SoundTransformState sound;
 };
 
 }  // namespace marlin::swf

@@ -23,6 +23,9 @@ void InstallMovieClipClass(Interpreter& vm);
 void InstallGlobalFunctions(Interpreter& vm);
 void InstallSystemObjects(Interpreter& vm);
 void InstallColorClass(Interpreter& vm);
+void InstallInertClasses(Interpreter& vm);
+void InstallXmlClasses(Interpreter& vm);
+void InstallSoundClass(Interpreter& vm);
 
 // One native method of a table: its name and function.
 struct MethodEntry {

@@ -38,6 +38,9 @@ void InstallBuiltins(Interpreter& vm) {
     InstallGlobalFunctions(vm);
     InstallSystemObjects(vm);
     InstallColorClass(vm);
+    InstallInertClasses(vm);
+    InstallXmlClasses(vm);
+    InstallSoundClass(vm);
 }
 
 }  // namespace marlin::swf::avm1

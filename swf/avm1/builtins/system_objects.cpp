@@ -2,6 +2,7 @@
 // Stage and System. There is no user input when rendering offline, so the
 // queries answer as if no key were down.
 #include "swf/avm1/builtins/builtins.h"
+#include "swf/avm1/builtins/class_kit.h"
 
 namespace marlin::swf::avm1 {
 
@@ -104,23 +105,49 @@ constexpr MethodEntry kBroadcasterMethods[] = {
 };
 
 constexpr MethodEntry kKeyMethods[] = {
-    {"isDown", False},
-    {"isToggled", False},
-    {"getCode", Zero},
-    {"getAscii", Zero},
+    {"isDown", False}, {"isToggled", False}, {"isAccessible", False},
+    {"getCode", Zero}, {"getAscii", Zero},
 };
 
+// Mouse.show and Mouse.hide answer whether the pointer was shown before.
+Value SetPointerShown(Object* mouse, bool shown) {
+    if (!mouse) {
+        return Value(0);
+    }
+    if (mouse->slots.empty()) {
+        mouse->slots.push_back(Value(true));
+    }
+    const bool was = !mouse->slots[0].IsBool() || mouse->slots[0].AsBool();
+    mouse->slots[0] = Value(shown);
+    return Value(was ? 1 : 0);
+}
+
+Value MouseShow(Interpreter& vm, Object*, Args&) {
+    return SetPointerShown(vm.Get(vm.global, "Mouse").AsObject(), true);
+}
+
+Value MouseHide(Interpreter& vm, Object*, Args&) {
+    return SetPointerShown(vm.Get(vm.global, "Mouse").AsObject(), false);
+}
+
 constexpr MethodEntry kMouseMethods[] = {
-    {"show", Zero},
-    {"hide", Zero},
+    {"show", MouseShow},
+    {"hide", MouseHide},
 };
 
 Object* Broadcaster(Interpreter& vm, const char* name) {
     Object* o = vm.NewObject();
     vm.global->SetOwn(name, Value(o), kDontEnum);
-    Args a{Value(o)};
-    Initialize(vm, nullptr, a);
+    o->SetOwn("constructor", vm.Get(vm.global, "Object"), kHidden);
+    MakeBroadcaster(vm, o);
     return o;
+}
+
+// Key and Mouse are sealed: every member hidden, permanent and read-only.
+void Seal(Object* o) {
+    for (const Property* p : o->OwnInOrder()) {
+        o->FindOwn(p->name)->flags = kHiddenConst;
+    }
 }
 
 void Getter(Interpreter& vm, Object* target, const char* name, NativeFn fn) {
@@ -146,9 +173,11 @@ void InstallSystemObjects(Interpreter& vm) {
     for (const auto& [name, code] : keys) {
         vm.Constant(key, name, Value(code));
     }
+    Seal(key);
 
     Object* mouse = Broadcaster(vm, "Mouse");
     InstallMethods(vm, mouse, kMouseMethods);
+    Seal(mouse);
 
     Object* stage = Broadcaster(vm, "Stage");
     Getter(vm, stage, "width", StageWidth);
