@@ -76,3 +76,21 @@ Object* PackageObject(Interpreter& vm, std::initializer_list<const char*> path) 
 }
 
 }  // namespace marlin::swf::avm1
+
+namespace marlin::swf::avm1 {
+
+void CallLater(Interpreter& vm, const Value& target, const std::string& method, Args args) {
+    Interpreter::Timer t;
+    t.id = vm.nextTimerId++;
+    t.target = target;
+    t.method = method;
+    t.args = std::move(args);
+    t.intervalMs = 0;
+    const double rate = vm.Host().FrameRate();
+    const double frameMs = rate > 0 ? 1000.0 / rate : 1000.0;
+    t.nextMs = vm.nowMs + 0.5 * frameMs;
+    t.once = true;
+    vm.timers.push_back(std::move(t));
+}
+
+}  // namespace marlin::swf::avm1

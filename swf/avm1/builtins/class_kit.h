@@ -48,3 +48,12 @@ Value NoOp(Interpreter& vm, Object* self, Args& args);
 Object* PackageObject(Interpreter& vm, std::initializer_list<const char*> path);
 
 }  // namespace marlin::swf::avm1
+
+namespace marlin::swf::avm1 {
+
+// Calls target.method(args), or the function `target` when `method` is
+// empty, with the timers of the next frame: how loads report
+// their outcome some time after the script that started them.
+void CallLater(Interpreter& vm, const Value& target, const std::string& method, Args args);
+
+}  // namespace marlin::swf::avm1

@@ -41,6 +41,11 @@ void InstallBuiltins(Interpreter& vm) {
     InstallInertClasses(vm);
     InstallXmlClasses(vm);
     InstallSoundClass(vm);
+    InstallLoadVarsClass(vm);
+    InstallSharedObjectClass(vm);
+    InstallMovieClipLoaderClass(vm);
+    InstallNetStreamClasses(vm);
+    InstallStageObject(vm);
 }
 
 }  // namespace marlin::swf::avm1

@@ -1,5 +1,5 @@
-// AsBroadcaster and the objects for the player's surroundings: Key, Mouse,
-// Stage and System. There is no user input when rendering offline, so the
+// AsBroadcaster and the objects for the player's surroundings: Key, Mouse
+// and System. There is no user input when rendering offline, so the
 // queries answer as if no key were down.
 #include "swf/avm1/builtins/builtins.h"
 #include "swf/avm1/builtins/class_kit.h"
@@ -89,14 +89,6 @@ Value Nothing(Interpreter&, Object*, Args&) {
     return Value();
 }
 
-Value StageWidth(Interpreter& vm, Object*, Args&) {
-    return Value(vm.Host().StageWidth());
-}
-
-Value StageHeight(Interpreter& vm, Object*, Args&) {
-    return Value(vm.Host().StageHeight());
-}
-
 constexpr MethodEntry kBroadcasterMethods[] = {
     {"initialize", Initialize},
     {"addListener", AddListener},
@@ -150,11 +142,6 @@ void Seal(Object* o) {
     }
 }
 
-void Getter(Interpreter& vm, Object* target, const char* name, NativeFn fn) {
-    Property& p = target->SetOwn(name, Value(), kDontEnum | kDontDelete);
-    p.getter = vm.NewFunction(fn);
-}
-
 }  // namespace
 
 void InstallSystemObjects(Interpreter& vm) {
@@ -178,13 +165,6 @@ void InstallSystemObjects(Interpreter& vm) {
     Object* mouse = Broadcaster(vm, "Mouse");
     InstallMethods(vm, mouse, kMouseMethods);
     Seal(mouse);
-
-    Object* stage = Broadcaster(vm, "Stage");
-    Getter(vm, stage, "width", StageWidth);
-    Getter(vm, stage, "height", StageHeight);
-    stage->SetOwn("scaleMode", Value("showAll"), kDontEnum);
-    stage->SetOwn("align", Value(""), kDontEnum);
-    stage->SetOwn("showMenu", Value(true), kDontEnum);
 
     Object* system = vm.NewObject();
     vm.global->SetOwn("System", Value(system), kDontEnum);
