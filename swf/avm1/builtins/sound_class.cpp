@@ -139,11 +139,17 @@ Value SetTransform(Interpreter& vm, Object* self, Args& args) {
     if (!t.valid() || !o) {
         return Value();
     }
+    // Only the object's own members count, read without calling getters.
     SoundTransformState s = Read(t);
-    s.ll = vm.ToInt32(vm.Get(o, "ll"));
-    s.lr = vm.ToInt32(vm.Get(o, "lr"));
-    s.rl = vm.ToInt32(vm.Get(o, "rl"));
-    s.rr = vm.ToInt32(vm.Get(o, "rr"));
+    auto take = [&](const char* name, int& field) {
+        if (const Property* p = o->FindOwn(name)) {
+            field = vm.ToInt32(p->getter ? Value() : p->value);
+        }
+    };
+    take("ll", s.ll);
+    take("lr", s.lr);
+    take("rr", s.rr);
+    take("rl", s.rl);
     Write(t, s);
     return Value();
 }

@@ -156,9 +156,7 @@ Object* Clone(Interpreter& vm, Object* node, bool deep, int depth) {
     Object* from = node->slots[kAttributes].AsObject();
     Object* to = copy->slots[kAttributes].AsObject();
     if (from && to) {
-        std::vector<std::string> names = vm.EnumerableNames(from);
-        std::reverse(names.begin(), names.end());
-        for (const std::string& n : names) {
+        for (const std::string& n : AttributeNames(from)) {
             vm.Set(to, n, vm.Get(from, n));
         }
     }
@@ -204,9 +202,7 @@ Value GetPrefixForNamespaceMethod(Interpreter& vm, Object* self, Args& args) {
         if (!attrs) {
             continue;
         }
-        std::vector<std::string> names = vm.EnumerableNames(attrs);
-        std::reverse(names.begin(), names.end());
-        for (const std::string& a : names) {
+        for (const std::string& a : AttributeNames(attrs)) {
             if ((a == "xmlns" || a.rfind("xmlns:", 0) == 0) &&
                 vm.ToString(vm.Get(attrs, a)) == uri) {
                 return Value(a == "xmlns" ? std::string() : a.substr(6));
@@ -222,10 +218,13 @@ Value NodeToString(Interpreter& vm, Object* self, Args&) {
 
 // --- XML documents -------------------------------------------------------
 
+void InstallDocumentProperties(Interpreter& vm);
+
 Value DocConstruct(Interpreter& vm, Object* self, Args& args) {
     if (!self) {
         return Value();
     }
+    InstallDocumentProperties(vm);
     InitDocument(vm, self);
     if (!args.empty() && !args[0].IsUndefined()) {
         ParseInto(vm, self, vm.ToString(args[0]));
@@ -377,6 +376,18 @@ void InstallXmlClasses(Interpreter& vm) {
                 {"onData", DocOnData},
                 {"onLoad", NoOp}},
                0, true);
+}
+
+namespace {
+
+// The document members appear on XML.prototype when the first document
+// is made (and again on a prototype a script put in its place).
+void InstallDocumentProperties(Interpreter& vm) {
+    Object* ctor = vm.Get(vm.global, "XML").AsObject();
+    Object* proto = ctor ? vm.Get(ctor, "prototype").AsObject() : nullptr;
+    if (!proto || proto->FindOwn("ignoreWhite")) {
+        return;
+    }
     const struct {
         const char* name;
         NativeFn get;
@@ -389,14 +400,10 @@ void InstallXmlClasses(Interpreter& vm) {
         {"status", GetStatus, SetStatus},
         {"xmlDecl", GetXmlDecl, SetXmlDecl},
     };
-    // These appear on the prototype once the first document is made; as
-    // hidden members they are invisible to listings before that.
     for (const auto& p : docProperties) {
-        AddNativeProperty(vm, docProto, p.name, p.get, p.set, kDontEnum);
+        AddNativeProperty(vm, proto, p.name, p.get, p.set, kDontEnum);
     }
 }
-
-namespace {
 
 Value DocLoad(Interpreter& vm, Object* self, Args& args) {
     // Loading runs through the player's load queue; without one the load

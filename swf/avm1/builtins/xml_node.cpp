@@ -13,10 +13,18 @@ const char kDocumentMarker[] = "\x01xml-document";
 
 Object* NewAttributes(Interpreter& vm) {
     Object* a = vm.NewObject();
+    HideProtoMember(a);
     return a;
 }
 
 }  // namespace
+
+void HideProtoMember(Object* o) {
+    if (Property* p = o->FindOwn("__proto__")) {
+        p->flags = 0;
+        o->DeleteOwn("__proto__");
+    }
+}
 
 bool IsNode(const Object* o) {
     return o && o->slots.size() >= kNodeSlots && o->slots[kMarker].IsString() &&
@@ -123,6 +131,20 @@ void AppendChild(Object* parent, Object* child) {
     InsertChild(parent, child, list ? list->elements.size() : 0);
 }
 
+std::vector<std::string> AttributeNames(const Object* attributes) {
+    std::vector<std::string> names;
+    if (!attributes) {
+        return names;
+    }
+    for (const Property* p : attributes->OwnInOrder()) {
+        if (!(p->flags & kDontEnum)) {
+            names.push_back(p->name);
+        }
+    }
+    std::reverse(names.begin(), names.end());
+    return names;
+}
+
 std::string Escape(const std::string& s) {
     std::string out;
     out.reserve(s.size());
@@ -172,9 +194,7 @@ std::string ToMarkup(Interpreter& vm, Object* node, int depth) {
     if (named) {
         out += "<" + name;
         if (Object* attrs = node->slots[kAttributes].AsObject()) {
-            std::vector<std::string> names = vm.EnumerableNames(attrs);
-            std::reverse(names.begin(), names.end());
-            for (const std::string& a : names) {
+            for (const std::string& a : AttributeNames(attrs)) {
                 out += " " + a + "=\"" + Escape(vm.ToString(vm.Get(attrs, a))) + "\"";
             }
         }

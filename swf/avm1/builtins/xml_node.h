@@ -4,6 +4,7 @@
 // (which holds the children in order) and the attributes object. A
 // document adds its parse status and declarations.
 #include <string>
+#include <vector>
 
 #include "swf/avm1/builtins/builtins.h"
 
@@ -50,6 +51,12 @@ void AppendChild(Object* parent, Object* child);
 
 // Markup for a node and what it holds, with text escaped.
 std::string ToMarkup(Interpreter& vm, Object* node, int depth = 0);
+// Objects the tree makes for scripts (attributes, idMap) inherit from
+// Object.prototype without listing a __proto__ member.
+void HideProtoMember(Object* o);
+// The names of an attributes object in the order they were set (its own
+// listed members only).
+std::vector<std::string> AttributeNames(const Object* attributes);
 // & < > " ' as entities.
 std::string Escape(const std::string& s);
 

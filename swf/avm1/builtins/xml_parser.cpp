@@ -62,7 +62,10 @@ std::string Unescape(std::string_view s) {
 
 class Parser {
   public:
-    Parser(Interpreter& vm, Object* doc, std::string_view text) : vm_(vm), doc_(doc), s_(text) {}
+    // White space is dropped when the document asks for it as the parse
+    // starts; a script changing it meanwhile changes nothing.
+    Parser(Interpreter& vm, Object* doc, std::string_view text)
+        : vm_(vm), doc_(doc), s_(text), ignoreWhite_(vm.ToBoolean(vm.Get(doc, "ignoreWhite"))) {}
 
     int Run() {
         Object* current = doc_;
@@ -109,9 +112,7 @@ class Parser {
     }
 
     void AddText(Object* parent, std::string text, bool cdata) {
-        // White space is dropped when the document asks for it, read at
-        // each text since a script may change it while the parse runs.
-        if (!cdata && vm_.ToBoolean(vm_.Get(doc_, "ignoreWhite")) && AllSpace(text)) {
+        if (!cdata && ignoreWhite_ && AllSpace(text)) {
             return;
         }
         if (text.empty()) {
@@ -237,7 +238,10 @@ class Parser {
         }
         Value map = vm_.Get(doc_, "idMap");
         if (map.IsUndefined()) {
-            map = Value(vm_.NewObject(nullptr));
+            // A plain object that lists no __proto__ of its own.
+            Object* made = vm_.NewObject();
+            HideProtoMember(made);
+            map = Value(made);
             vm_.Set(doc_, "idMap", map);
         }
         if (Object* o = map.AsObject()) {
@@ -248,6 +252,7 @@ class Parser {
     Interpreter& vm_;
     Object* doc_;
     std::string_view s_;
+    bool ignoreWhite_;
 };
 
 }  // namespace
