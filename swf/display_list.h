@@ -34,6 +34,13 @@ struct EditTextState {
     std::shared_ptr<void> scriptState;
 };
 
+// How scripts' Sound objects set a clip's sounds: volume and the
+// left/right mix, all in percent.
+struct SoundTransformState {
+    int volume = 100;
+    int ll = 100, lr = 0, rl = 0, rr = 100;
+};
+
 struct DisplayObject {
     std::uint16_t depth = 0;
     std::uint16_t characterId = 0;
@@ -80,6 +87,7 @@ struct SpriteState {
     std::shared_ptr<EditTextState> textField;
     // _focusrect: -1 unset (the root's reads as true), 0 false, 1 true.
     std::int8_t focusRect = -1;
+    SoundTransformState sound;
 };
 
 }  // namespace marlin::swf

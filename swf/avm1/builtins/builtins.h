@@ -29,6 +29,14 @@ void InstallTextFormatClass(Interpreter& vm);
 void InstallTextFieldClass(Interpreter& vm);
 void InstallSelectionObject(Interpreter& vm);
 void InstallTextSnapshotClass(Interpreter& vm);
+void InstallInertClasses(Interpreter& vm);
+void InstallXmlClasses(Interpreter& vm);
+void InstallSoundClass(Interpreter& vm);
+void InstallLoadVarsClass(Interpreter& vm);
+void InstallSharedObjectClass(Interpreter& vm);
+void InstallMovieClipLoaderClass(Interpreter& vm);
+void InstallNetStreamClasses(Interpreter& vm);
+void InstallStageObject(Interpreter& vm);
 
 // One native method of a table: its name and function.
 struct MethodEntry {

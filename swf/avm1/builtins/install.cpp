@@ -46,6 +46,14 @@ void InstallBuiltins(Interpreter& vm) {
     InstallTextFieldClass(vm);
     InstallSelectionObject(vm);
     InstallTextSnapshotClass(vm);
+    InstallInertClasses(vm);
+    InstallXmlClasses(vm);
+    InstallSoundClass(vm);
+    InstallLoadVarsClass(vm);
+    InstallSharedObjectClass(vm);
+    InstallMovieClipLoaderClass(vm);
+    InstallNetStreamClasses(vm);
+    InstallStageObject(vm);
     InstallNativeLookup(vm);
 }
 

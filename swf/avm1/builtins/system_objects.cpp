@@ -1,7 +1,8 @@
-// AsBroadcaster and the objects for the player's surroundings: Key, Mouse,
-// Stage and System. There is no user input when rendering offline, so the
+// AsBroadcaster and the objects for the player's surroundings: Key, Mouse
+// and System. There is no user input when rendering offline, so the
 // queries answer as if no key were down.
 #include "swf/avm1/builtins/builtins.h"
+#include "swf/avm1/builtins/class_kit.h"
 
 namespace marlin::swf::avm1 {
 
@@ -88,14 +89,6 @@ Value Nothing(Interpreter&, Object*, Args&) {
     return Value();
 }
 
-Value StageWidth(Interpreter& vm, Object*, Args&) {
-    return Value(vm.Host().StageWidth());
-}
-
-Value StageHeight(Interpreter& vm, Object*, Args&) {
-    return Value(vm.Host().StageHeight());
-}
-
 constexpr MethodEntry kBroadcasterMethods[] = {
     {"initialize", Initialize},
     {"addListener", AddListener},
@@ -104,28 +97,49 @@ constexpr MethodEntry kBroadcasterMethods[] = {
 };
 
 constexpr MethodEntry kKeyMethods[] = {
-    {"isDown", False},
-    {"isToggled", False},
-    {"getCode", Zero},
-    {"getAscii", Zero},
+    {"isDown", False}, {"isToggled", False}, {"isAccessible", False},
+    {"getCode", Zero}, {"getAscii", Zero},
 };
 
+// Mouse.show and Mouse.hide answer whether the pointer was shown before.
+Value SetPointerShown(Object* mouse, bool shown) {
+    if (!mouse) {
+        return Value(0);
+    }
+    if (mouse->slots.empty()) {
+        mouse->slots.push_back(Value(true));
+    }
+    const bool was = !mouse->slots[0].IsBool() || mouse->slots[0].AsBool();
+    mouse->slots[0] = Value(shown);
+    return Value(was ? 1 : 0);
+}
+
+Value MouseShow(Interpreter& vm, Object*, Args&) {
+    return SetPointerShown(vm.Get(vm.global, "Mouse").AsObject(), true);
+}
+
+Value MouseHide(Interpreter& vm, Object*, Args&) {
+    return SetPointerShown(vm.Get(vm.global, "Mouse").AsObject(), false);
+}
+
 constexpr MethodEntry kMouseMethods[] = {
-    {"show", Zero},
-    {"hide", Zero},
+    {"show", MouseShow},
+    {"hide", MouseHide},
 };
 
 Object* Broadcaster(Interpreter& vm, const char* name) {
     Object* o = vm.NewObject();
     vm.global->SetOwn(name, Value(o), kDontEnum);
-    Args a{Value(o)};
-    Initialize(vm, nullptr, a);
+    o->SetOwn("constructor", vm.Get(vm.global, "Object"), kHidden);
+    MakeBroadcaster(vm, o);
     return o;
 }
 
-void Getter(Interpreter& vm, Object* target, const char* name, NativeFn fn) {
-    Property& p = target->SetOwn(name, Value(), kDontEnum | kDontDelete);
-    p.getter = vm.NewFunction(fn);
+// Key and Mouse are sealed: every member hidden, permanent and read-only.
+void Seal(Object* o) {
+    for (const Property* p : o->OwnInOrder()) {
+        o->FindOwn(p->name)->flags = kHiddenConst;
+    }
 }
 
 }  // namespace
@@ -146,16 +160,11 @@ void InstallSystemObjects(Interpreter& vm) {
     for (const auto& [name, code] : keys) {
         vm.Constant(key, name, Value(code));
     }
+    Seal(key);
 
     Object* mouse = Broadcaster(vm, "Mouse");
     InstallMethods(vm, mouse, kMouseMethods);
-
-    Object* stage = Broadcaster(vm, "Stage");
-    Getter(vm, stage, "width", StageWidth);
-    Getter(vm, stage, "height", StageHeight);
-    stage->SetOwn("scaleMode", Value("showAll"), kDontEnum);
-    stage->SetOwn("align", Value(""), kDontEnum);
-    stage->SetOwn("showMenu", Value(true), kDontEnum);
+    Seal(mouse);
 
     Object* system = vm.NewObject();
     vm.global->SetOwn("System", Value(system), kDontEnum);
