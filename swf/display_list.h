@@ -16,6 +16,7 @@ class Object;
 }
 
 struct SpriteState;
+class Drawing;
 
 // The text an edit text shows now: its initial text at first, later
 // whatever scripts set. It belongs to the placed instance.
@@ -47,7 +48,7 @@ using DisplayList = std::map<std::uint16_t, DisplayObject>;  // by depth, ascend
 struct Timeline;
 struct PlaceObject;
 
-struct SpriteState {
+struct SpriteState : std::enable_shared_from_this<SpriteState> {
     int currentFrame = 0;  // 0-based
     bool playing = true;
     DisplayList displayList;
@@ -65,6 +66,11 @@ struct SpriteState {
     bool removed = false;
     std::string name;     // as placed or last set, kept after removal
     bool loaded = false;  // its load event has been sent
+    // What scripts drew into it, below its children; null until they draw.
+    std::shared_ptr<Drawing> drawing;
+    // A clip that masks this one (setMask), while both live.
+    std::weak_ptr<SpriteState> mask;
+    bool isMask = false;  // masks another clip: not drawn itself
 };
 
 }  // namespace marlin::swf

@@ -57,6 +57,16 @@ void CopyPlacedFields(const PlaceObject& p, DisplayObject& o) {
     }
 }
 
+// Characters one PlaceObject may swap for another at a depth.
+bool SameKind(const Character* a, const Character* b) {
+    if (a == nullptr || b == nullptr || a->index() != b->index()) {
+        return false;
+    }
+    return std::holds_alternative<ShapeDefinition>(*a) ||
+           std::holds_alternative<MorphShapeDefinition>(*a) ||
+           std::holds_alternative<StaticTextDefinition>(*a);
+}
+
 }  // namespace
 
 TimelineRunner::TimelineRunner(std::shared_ptr<const Movie> movie,
@@ -194,8 +204,11 @@ void TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int
         return;
     }
     DisplayObject& object = it->second;
-    if (p.hasCharacter && p.characterId != object.characterId) {
+    if (p.hasCharacter && p.characterId != object.characterId &&
+        SameKind(movie_->Find(p.characterId), movie_->Find(object.characterId))) {
         // Replace: the new character keeps the old one's place and looks.
+        // Only a shape, morph or static text changes so; a clip, button or
+        // field stays what it is.
         object.characterId = p.characterId;
         Unloaded(object);
         StartCharacter(state, object, live, nesting);

@@ -17,6 +17,7 @@
 #include "swf/avm1/clip_host.h"
 #include "swf/avm1/interpreter.h"
 #include "swf/display_list.h"
+#include "swf/drawing.h"
 #include "swf/movie.h"
 
 namespace marlin::swf {
@@ -32,6 +33,10 @@ class TimelineRunner : public avm1::ClipHost {
 
     const Movie& GetMovie() const { return *movie_; }
     const DisplayList& Stage() const { return root_->displayList; }
+    // What scripts drew on the stage itself; null when nothing.
+    std::shared_ptr<const ShapeDefinition> StageDrawing() const {
+        return root_->drawing ? root_->drawing->Shape() : nullptr;
+    }
     int CurrentFrame() const { return root_->currentFrame; }
     int FrameCount() const { return static_cast<int>(movie_->timeline.frames.size()); }
     bool IsPlaying() const { return root_->playing; }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "swf/avm1/interpreter.h"
+#include "swf/drawing.h"
 #include "swf/movie.h"
 
 namespace marlin::swf::avm1 {
@@ -33,7 +34,7 @@ SpriteState* ChildNamed(SpriteState& clip, const std::string& name, bool caseSen
 // it shows nothing.
 bool ClipBounds(const Movie* movie, const SpriteState& clip, double& x0, double& y0, double& x1,
                 double& y1) {
-    bool any = false;
+    bool any = clip.drawing && clip.drawing->Bounds(x0, y0, x1, y1);
     for (const auto& [depth, object] : clip.displayList) {
         double a0 = 0, b0 = 0, a1 = 0, b1 = 0;
         bool has = false;

@@ -35,6 +35,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallErrorClass(vm);
     InstallDateClass(vm);
     InstallMovieClipClass(vm);
+    InstallMovieClipDrawing(vm);
     InstallGlobalFunctions(vm);
     InstallSystemObjects(vm);
     InstallColorClass(vm);

@@ -1,6 +1,7 @@
 // MovieClip: timeline control, making and removing clips, depths, bounds
 // and coordinates. Display properties (_x, ...) are handled by the
 // interpreter's property access; this is the method table.
+#include <algorithm>
 #include <cmath>
 
 #include "swf/avm1/builtins/builtins.h"
@@ -82,10 +83,7 @@ Value PrevFrame(Interpreter& vm, Object* self, Args&) {
 
 Value GetDepth(Interpreter& vm, Object* self, Args&) {
     SpriteState* c = Self(vm, self);
-    if (!c || !c->Parent()) {
-        return c ? Value(-16384) : Value();
-    }
-    return Value(static_cast<double>(c->depth) - 16384);
+    return c ? Value(static_cast<double>(c->depth) - 16384) : Value();
 }
 
 // Script depths count from -16384 at the timeline's depth 0.
@@ -171,7 +169,15 @@ Value RemoveMovieClip(Interpreter& vm, Object* self, Args&) {
 
 Value SwapDepths(Interpreter& vm, Object* self, Args& args) {
     SpriteState* c = Self(vm, self);
-    if (!c || !c->Parent() || args.empty()) {
+    if (!c || args.empty()) {
+        return Value();
+    }
+    if (!c->Parent()) {
+        // The root has no siblings; it only takes the depth.
+        const double d = vm.ToNumber(args[0]);
+        if (!vm.ClipOf(args[0]) && !std::isnan(d)) {
+            c->depth = static_cast<std::uint16_t>(std::clamp(ListDepth(d), 0, 65535));
+        }
         return Value();
     }
     int depth = 0;
@@ -361,8 +367,28 @@ Value HitTest(Interpreter& vm, Object* self, Args& args) {
     return Value(x0 <= a1 && a0 <= x1 && y0 <= b1 && b0 <= y1);
 }
 
+// A clip masked by another: the mask is drawn no more, and only what lies
+// under its shapes shows of the masked clip. null or no clip ends it.
+Value SetMask(Interpreter& vm, Object* self, Args& args) {
+    SpriteState* c = Self(vm, self);
+    if (!c) {
+        return Value();
+    }
+    if (auto old = c->mask.lock()) {
+        old->isMask = false;
+    }
+    c->mask.reset();
+    SpriteState* mask = vm.ClipOf(Arg(args, 0));
+    if (mask && mask != c) {
+        c->mask = mask->weak_from_this();
+        mask->isMask = true;
+    }
+    return Value(true);
+}
+
 Value GetSwfVersion(Interpreter& vm, Object* self, Args&) {
-    return Self(vm, self) ? Value(vm.Version()) : Value();
+    // Any other object answers -1.
+    return Self(vm, self) ? Value(vm.Version()) : Value(-1);
 }
 
 constexpr MethodEntry kPrototypeMethods[] = {
@@ -390,19 +416,11 @@ constexpr MethodEntry kPrototypeMethods[] = {
     {"globalToLocal", GlobalToLocal},
     {"startDrag", Nothing},
     {"stopDrag", Nothing},
-    {"setMask", Nothing},
+    {"setMask", SetMask},
     {"loadMovie", Nothing},
     {"unloadMovie", Nothing},
     {"loadVariables", Nothing},
     {"getURL", Nothing},
-    {"beginFill", Nothing},
-    {"beginGradientFill", Nothing},
-    {"lineStyle", Nothing},
-    {"moveTo", Nothing},
-    {"lineTo", Nothing},
-    {"curveTo", Nothing},
-    {"endFill", Nothing},
-    {"clear", Nothing},
 };
 
 Value MovieClipCall(Interpreter&, Object*, Args&) {
@@ -416,16 +434,12 @@ void InstallMovieClipClass(Interpreter& vm) {
     DefineClass(vm, "MovieClip", vm.movieClipProto, MovieClipCall);
     InstallMethods(vm, vm.movieClipProto, kPrototypeMethods);
     // Methods later players added are invisible to older movies.
-    for (const char* name :
-         {"createEmptyMovieClip", "getDepth", "setMask", "beginFill", "beginGradientFill",
-          "lineStyle", "moveTo", "lineTo", "curveTo", "endFill", "clear"}) {
+    for (const char* name : {"createEmptyMovieClip", "getDepth", "setMask"}) {
         vm.movieClipProto->FindOwn(name)->versionFlags = kVersion6;
     }
-    for (const char* name :
-         {"getNextHighestDepth", "getInstanceAtDepth", "getSWFVersion", "getRect"}) {
+    for (const char* name : {"getNextHighestDepth", "getInstanceAtDepth", "getRect"}) {
         vm.movieClipProto->FindOwn(name)->versionFlags = kVersion7;
     }
-    vm.movieClipProto->FindOwn("getSWFVersion")->versionFlags = kVersion6;
 }
 
 }  // namespace marlin::swf::avm1
