@@ -41,6 +41,11 @@ struct DisplayObject {
     // back would place again the same way keeps its running state.
     int placedFrame = -1;
     bool visible = true;  // scripts may hide an object (_visible)
+    // Scale (percent) and rotation (degrees) as scripts last set them: the
+    // matrix cannot tell a negative scale from a half turn, nor keep what
+    // does not fit it. Valid until the timeline moves the object again.
+    bool scriptScale = false;
+    double xScale = 100, yScale = 100, rotation = 0;
 };
 
 using DisplayList = std::map<std::uint16_t, DisplayObject>;  // by depth, ascending

@@ -212,6 +212,10 @@ SpriteState* TimelineRunner::Duplicate(SpriteState& clip, const std::string& nam
     placing_ = events;
     StartInstance(p, placed, timeline, true, clip.Parent()->nesting);
     placing_ = nullptr;
+    if (placed.sprite && clip.drawing) {
+        // The copy draws on where the original was, a fill still open.
+        placed.sprite->drawing = std::make_shared<Drawing>(*clip.drawing);
+    }
     return placed.sprite.get();
 }
 

@@ -36,6 +36,7 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 void CopyPlacedFields(const PlaceObject& p, DisplayObject& o) {
     if (p.hasMatrix) {
         o.matrix = p.matrix;
+        o.scriptScale = false;
     }
     if (p.hasColorTransform) {
         o.colorTransform = p.colorTransform;
@@ -304,6 +305,10 @@ void TimelineRunner::GotoIn(const StatePtr& state, const Timeline& timeline, int
             object.colorTransform = old->second.colorTransform;
             object.name = old->second.name;
             object.visible = old->second.visible;
+            object.scriptScale = old->second.scriptScale;
+            object.xScale = old->second.xScale;
+            object.yScale = old->second.yScale;
+            object.rotation = old->second.rotation;
             old->second.sprite.reset();
         }
     }

@@ -197,6 +197,10 @@ void Activation::Push(Value v) {
 }
 
 SpriteState* Activation::Target() {
+    // A target removed since it was set leaves the script's own clip.
+    if (target_ && target_->removed && originalTarget_ && !originalTarget_->removed) {
+        return originalTarget_;
+    }
     return target_;
 }
 
@@ -315,7 +319,11 @@ Activation::Flow Activation::Dispatch(std::uint8_t code, const std::uint8_t* dat
         case 0x20: {
             const Value t = Pop();
             if (SpriteState* clip = vm_.ClipOf(t)) {
-                target_ = clip;
+                // A clip is found again by its path: of two clips of one
+                // name, the lower takes it.
+                SpriteState* byPath = vm_.FindClip(originalTarget_, vm_.TargetPath(*clip));
+                target_ = byPath ? byPath : clip;
+                clip = target_;
                 if (!scope.empty()) {
                     scope[0] = vm_.ClipObject(*clip);
                 }

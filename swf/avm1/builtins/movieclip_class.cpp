@@ -378,10 +378,17 @@ Value SetMask(Interpreter& vm, Object* self, Args& args) {
         old->isMask = false;
     }
     c->mask.reset();
+    // A clip a script masks, or masks with, no longer masks by depth.
+    if (DisplayObject* place = vm.Host().PlaceOf(*c)) {
+        place->clipDepth = 0;
+    }
     SpriteState* mask = vm.ClipOf(Arg(args, 0));
     if (mask && mask != c) {
         c->mask = mask->weak_from_this();
         mask->isMask = true;
+        if (DisplayObject* place = vm.Host().PlaceOf(*mask)) {
+            place->clipDepth = 0;
+        }
     }
     return Value(true);
 }
