@@ -25,8 +25,11 @@ struct EditTextState {
     bool html = false;
 };
 
+// Depths: the timeline's as the file gives them (1 and up); scripts count
+// from -16384 at the timeline's 0, so a script depth D is kept as D + 16384.
+// A clip being removed waits below every other until it has unloaded.
 struct DisplayObject {
-    std::uint16_t depth = 0;
+    std::int32_t depth = 0;
     std::uint16_t characterId = 0;
     Matrix matrix;
     ColorTransform colorTransform;
@@ -48,7 +51,7 @@ struct DisplayObject {
     double xScale = 100, yScale = 100, rotation = 0;
 };
 
-using DisplayList = std::map<std::uint16_t, DisplayObject>;  // by depth, ascending
+using DisplayList = std::map<std::int32_t, DisplayObject>;  // by depth, ascending
 
 struct Timeline;
 struct PlaceObject;
@@ -63,7 +66,7 @@ struct SpriteState : std::enable_shared_from_this<SpriteState> {
     // The parent, while it lives (a removed clip may outlive it).
     std::weak_ptr<SpriteState> parentRef;
     SpriteState* Parent() const { return parentRef.lock().get(); }
-    std::uint16_t depth = 0;
+    std::int32_t depth = 0;
     const Timeline* timeline = nullptr;
     int nesting = 0;
     avm1::Object* scriptObject = nullptr;

@@ -21,7 +21,7 @@ constexpr long long kMaxTagsPerTick = 2000000;
 constexpr int kMaxActionListsPerTick = 100000;
 // Depths from here up belong to clips that scripts made; a timeline never
 // places there, so rebuilding a timeline keeps them.
-constexpr std::uint16_t kScriptDepthBase = 16384;
+constexpr std::int32_t kScriptDepthBase = 16384;
 
 // A button has no frames of its own; its characters still play.
 const Timeline kButtonTimeline;
@@ -314,7 +314,8 @@ void TimelineRunner::GotoIn(const StatePtr& state, const Timeline& timeline, int
     }
     // Objects made by scripts live in depths no timeline uses; they stay.
     for (auto& [depth, object] : before) {
-        if (depth >= kScriptDepthBase && !state->displayList.contains(depth)) {
+        // Clips still unloading wait below every depth a timeline uses.
+        if ((depth >= kScriptDepthBase || depth < 0) && !state->displayList.contains(depth)) {
             ++*liveUnits_;
             state->displayList[depth] = object;
             object.sprite.reset();
@@ -356,6 +357,10 @@ void TimelineRunner::RunDueActions() {
         std::deque<DueActions>& queue = urgent_.empty() ? due_ : urgent_;
         const DueActions due = queue.front();
         queue.pop_front();
+        if (due.finishRemoval) {
+            FinishRemoval(due.target);
+            continue;
+        }
         if (due.target->removed && !due.evenIfRemoved) {
             continue;
         }

@@ -96,6 +96,7 @@ class TimelineRunner : public avm1::ClipHost {
         std::size_t size = 0;
         std::string method;
         bool evenIfRemoved = false;  // unload handlers run after the removal
+        bool finishRemoval = false;  // takes a clip that has unloaded off its list
     };
 
     void GotoIn(const StatePtr& state, const Timeline& timeline, int frame, int nesting);
@@ -119,7 +120,11 @@ class TimelineRunner : public avm1::ClipHost {
     void RunClipEventNow(const StatePtr& clip, std::uint32_t event);
     void QueueEnterFrame(const StatePtr& state);
     void Unloaded(DisplayObject& object);
-    void RemoveAt(const StatePtr& state, std::uint16_t depth);
+    void RemoveAt(const StatePtr& state, std::int32_t depth);
+    // Whether the clip or one inside it has unload handlers to run first.
+    bool WantsUnload(SpriteState& clip, int nesting = 0);
+    void FinishRemoval(const StatePtr& clip);
+    void QueueUnloadHandlers(const StatePtr& clip, int nesting);
 
     std::shared_ptr<const Movie> movie_;
     StatePtr root_;

@@ -173,5 +173,43 @@ TEST(SwfClipScript, ClipMethodAnswers) {
     EXPECT_EQ(played->lines, (std::vector<std::string>{"-1", "6", "7"}));
 }
 
+TEST(SwfClipScript, SwapDepthsTakesTheWholeScriptRange) {
+    // -16384 up to 2130690044 are taken; outside, the clip stays put.
+    const std::vector<std::pair<double, std::string>> cases = {
+        {-16385, "1"},     {-16384, "-16384"}, {1048576, "1048576"}, {2130690044, "2130690044"},
+        {2130690045, "1"},
+    };
+    for (const auto& [depth, expected] : cases) {
+        ScriptBuilder s;
+        Call(s, "_root", "createEmptyMovieClip", {"a", 1.0});
+        Call(s, "a", "swapDepths", {depth});
+        TraceCall(s, "a", "getDepth", {});
+        auto played = Play(s, 6);
+        EXPECT_EQ(played->lines, (std::vector<std::string>{expected})) << depth;
+    }
+}
+
+TEST(SwfClipScript, AClipWithAnUnloadHandlerWaitsBelowUntilItUnloads) {
+    // a.b has an onUnload, a.c has none: removing a keeps a and a.b, found
+    // by name at a depth below all others, until b's handler has run.
+    ScriptBuilder handler;
+    handler.Push({"unload "}).GetVariable("this").Op(kAdd2).Op(kTrace);
+    ScriptBuilder s;
+    Call(s, "_root", "createEmptyMovieClip", {"a", 0.0});
+    Call(s, "a", "createEmptyMovieClip", {"b", 1.0});
+    Call(s, "a", "createEmptyMovieClip", {"c", 2.0});
+    s.GetVariable("a").Push({"b"}).Op(kGetMember).Push({"onUnload"});
+    s.Function("", {}, 1, handler).Op(kSetMember);
+    Call(s, "a", "removeMovieClip", {});
+    TraceCall(s, "a", "getDepth", {});
+    s.GetVariable("a").Push({"c"}).Op(kGetMember).Op(kTrace);
+    s.GetVariable("a").Push({"b"}).Op(kGetMember).Op(kTrace);
+    auto played = Play(s, 6);
+    EXPECT_EQ(played->lines, (std::vector<std::string>{"-32769", "undefined", "_level0.a.b",
+                                                       "unload _level0.a.b"}));
+    // Once unloaded, the clip is gone.
+    EXPECT_EQ(played->runner->Stage().size(), 0u);
+}
+
 }  // namespace
 }  // namespace marlin::swf

@@ -86,9 +86,14 @@ Value GetDepth(Interpreter& vm, Object* self, Args&) {
     return c ? Value(static_cast<double>(c->depth) - 16384) : Value();
 }
 
-// Script depths count from -16384 at the timeline's depth 0.
+// Script depths count from -16384 at the timeline's depth 0 and go up to
+// 2130690044; -1 for a depth outside that range.
 int ListDepth(double scriptDepth) {
-    return ClampToInt(scriptDepth) + 16384;
+    const double d = std::trunc(scriptDepth) + 16384;
+    if (!(d >= 0 && d <= 2130690044.0 + 16384)) {
+        return -1;
+    }
+    return static_cast<int>(d);
 }
 
 void CopyInitObject(Interpreter& vm, SpriteState* clip, const Value& init) {
@@ -176,7 +181,9 @@ Value SwapDepths(Interpreter& vm, Object* self, Args& args) {
         // The root has no siblings; it only takes the depth.
         const double d = vm.ToNumber(args[0]);
         if (!vm.ClipOf(args[0]) && !std::isnan(d)) {
-            c->depth = static_cast<std::uint16_t>(std::clamp(ListDepth(d), 0, 65535));
+            if (ListDepth(d) >= 0) {
+                c->depth = ListDepth(d);
+            }
         }
         return Value();
     }
@@ -215,8 +222,8 @@ Value GetInstanceAtDepth(Interpreter& vm, Object* self, Args& args) {
         return Value();
     }
     const int depth = ListDepth(vm.ToNumber(args[0]));
-    auto it = c->displayList.find(static_cast<std::uint16_t>(depth));
-    if (depth < 0 || depth > 65535 || it == c->displayList.end() || !it->second.sprite) {
+    auto it = c->displayList.find(depth);
+    if (depth < 0 || it == c->displayList.end() || !it->second.sprite) {
         return Value();
     }
     return Value(vm.ClipObject(*it->second.sprite));
