@@ -8,7 +8,8 @@ namespace marlin::swf {
 
 namespace {
 
-// Script depths from -16384 to 2130690044, as kept in the lists.
+// A clip swaps only into script depths -16384 to 2130690044, as kept in
+// the lists; scripts make clips at any depth.
 constexpr std::int64_t kMinDepth = 0;
 constexpr std::int64_t kMaxDepth = 2130690044LL + 16384;
 
@@ -230,7 +231,7 @@ DisplayObject* TimelineRunner::PlaceOf(const SpriteState& clip) {
 SpriteState* TimelineRunner::Attach(SpriteState& parent, const std::string& exportName,
                                     const std::string& name, int depth) {
     StatePtr p = SharedOf(parent);
-    if (!p || depth < kMinDepth || depth > kMaxDepth) {
+    if (!p) {
         return nullptr;
     }
     std::uint16_t id = 0;
@@ -260,7 +261,7 @@ SpriteState* TimelineRunner::Attach(SpriteState& parent, const std::string& expo
 
 SpriteState* TimelineRunner::CreateEmpty(SpriteState& parent, const std::string& name, int depth) {
     StatePtr p = SharedOf(parent);
-    if (!p || depth < kMinDepth || depth > kMaxDepth) {
+    if (!p) {
         return nullptr;
     }
     const auto d = static_cast<std::int32_t>(depth);
@@ -276,7 +277,7 @@ SpriteState* TimelineRunner::CreateEmpty(SpriteState& parent, const std::string&
 
 SpriteState* TimelineRunner::Duplicate(SpriteState& clip, const std::string& name, int depth) {
     DisplayObject* source = PlaceOf(clip);
-    if (!source || !clip.Parent() || depth < kMinDepth || depth > kMaxDepth) {
+    if (!source || !clip.Parent()) {
         return nullptr;
     }
     StatePtr p = SharedOf(*clip.Parent());
@@ -308,7 +309,8 @@ SpriteState* TimelineRunner::Duplicate(SpriteState& clip, const std::string& nam
 }
 
 void TimelineRunner::Remove(SpriteState& clip) {
-    if (!clip.Parent()) {
+    // Scripts remove only clips at script depths 0 to 1048575.
+    if (!clip.Parent() || clip.depth < 16384 || clip.depth > 16384 + 1048575) {
         return;
     }
     StatePtr p = SharedOf(*clip.Parent());

@@ -1680,11 +1680,13 @@ Activation::Flow Activation::Throw() {
 // --- Clips ---------------------------------------------------------------------
 
 Activation::Flow Activation::CloneSprite() {
-    const int depth = ClampToInt(vm_.ToNumber(Pop()));
+    // The depth as lists keep it: the compiler has already added 16384.
+    const double depth = std::trunc(vm_.ToNumber(Pop()));
     const std::string name = vm_.ToString(Pop());
     const Value source = Pop();
-    if (SpriteState* clip = ClipFromValue(source)) {
-        vm_.Host().Duplicate(*clip, name, depth);
+    SpriteState* clip = ClipFromValue(source);
+    if (clip && depth > -2147483647.0 && depth <= 2147483647.0) {
+        vm_.Host().Duplicate(*clip, name, static_cast<int>(depth));
     }
     return Flow::Next;
 }

@@ -86,6 +86,11 @@ std::string Interpreter::ToString(const Value& v) {
     Object* o = v.AsObject();
     if (o->kind == ObjectKind::MovieClip) {
         if (SpriteState* clip = ClipOf(v)) {
+            // A clip gone from every list, with nothing now at its path,
+            // prints as nothing.
+            if (clip->removed && clip->Parent() && !host_.PlaceOf(*clip)) {
+                return "";
+            }
             return TargetPath(*clip);
         }
     }

@@ -83,17 +83,30 @@ Value PrevFrame(Interpreter& vm, Object* self, Args&) {
 
 Value GetDepth(Interpreter& vm, Object* self, Args&) {
     SpriteState* c = Self(vm, self);
-    return c ? Value(static_cast<double>(c->depth) - 16384) : Value();
+    if (!c || (c->removed && !vm.Host().PlaceOf(*c))) {
+        return Value();  // gone from every list
+    }
+    return Value(static_cast<double>(c->depth) - 16384);
 }
 
-// Script depths count from -16384 at the timeline's depth 0 and go up to
-// 2130690044; -1 for a depth outside that range.
+// Script depths count from -16384 at the timeline's depth 0; swapping
+// goes up to 2130690044. -1 for a depth outside that range.
 int ListDepth(double scriptDepth) {
     const double d = std::trunc(scriptDepth) + 16384;
     if (!(d >= 0 && d <= 2130690044.0 + 16384)) {
         return -1;
     }
     return static_cast<int>(d);
+}
+
+// A depth to make a clip at: any that the lists can hold.
+bool MakeDepth(double scriptDepth, int& out) {
+    const double d = std::trunc(scriptDepth) + 16384;
+    if (!(d > -2147483647.0 && d <= 2147483647.0)) {
+        return false;
+    }
+    out = static_cast<int>(d);
+    return true;
 }
 
 void CopyInitObject(Interpreter& vm, SpriteState* clip, const Value& init) {
@@ -118,7 +131,11 @@ Value AttachMovie(Interpreter& vm, Object* self, Args& args) {
     if (std::isnan(depth)) {
         return Value();
     }
-    SpriteState* made = vm.Host().Attach(*c, symbol, name, ListDepth(depth));
+    int at = 0;
+    if (!MakeDepth(depth, at)) {
+        return Value();
+    }
+    SpriteState* made = vm.Host().Attach(*c, symbol, name, at);
     if (!made) {
         return Value();
     }
@@ -146,7 +163,11 @@ Value CreateEmptyMovieClip(Interpreter& vm, Object* self, Args& args) {
     if (std::isnan(depth)) {
         return Value();
     }
-    SpriteState* made = vm.Host().CreateEmpty(*c, vm.ToString(args[0]), ListDepth(depth));
+    int at = 0;
+    if (!MakeDepth(depth, at)) {
+        return Value();
+    }
+    SpriteState* made = vm.Host().CreateEmpty(*c, vm.ToString(args[0]), at);
     return made ? Value(vm.ClipObject(*made)) : Value();
 }
 
@@ -159,14 +180,18 @@ Value DuplicateMovieClip(Interpreter& vm, Object* self, Args& args) {
     if (std::isnan(depth)) {
         return Value();
     }
-    SpriteState* made = vm.Host().Duplicate(*c, vm.ToString(args[0]), ListDepth(depth));
+    int at = 0;
+    if (!MakeDepth(depth, at)) {
+        return Value();
+    }
+    SpriteState* made = vm.Host().Duplicate(*c, vm.ToString(args[0]), at);
     CopyInitObject(vm, made, Arg(args, 2));
     return made ? Value(vm.ClipObject(*made)) : Value();
 }
 
 Value RemoveMovieClip(Interpreter& vm, Object* self, Args&) {
     SpriteState* c = Self(vm, self);
-    if (c && c->Parent() && c->depth >= 16384) {
+    if (c) {
         vm.Host().Remove(*c);
     }
     return Value();
