@@ -211,5 +211,26 @@ TEST(SwfClipScript, AClipWithAnUnloadHandlerWaitsBelowUntilItUnloads) {
     EXPECT_EQ(played->runner->Stage().size(), 0u);
 }
 
+TEST(SwfClipScript, AReferenceToARemovedClipFindsWhatNowStandsAtItsPath) {
+    ScriptBuilder s;
+    Call(s, "_root", "createEmptyMovieClip", {"a", 0.0});
+    // x = a.createEmptyMovieClip("a", 0)
+    s.Push({"x", 0.0, "a", 2.0}).GetVariable("a").Push({"createEmptyMovieClip"});
+    s.Op(kCallMethod).Op(kSetVariable);
+    Call(s, "a", "removeMovieClip", {});
+    Call(s, "_root", "createEmptyMovieClip", {"a", 0.0});
+    s.GetVariable("x").Op(kTrace);
+    TraceCall(s, "x", "getDepth", {});
+    Call(s, "a", "createEmptyMovieClip", {"a", 0.0});
+    s.GetVariable("x").Op(kTrace);
+    // Depths past 1048575 are out of reach of removeMovieClip.
+    Call(s, "_root", "createEmptyMovieClip", {"far", 2000000.0});
+    Call(s, "far", "removeMovieClip", {});
+    s.GetVariable("far").Op(kTrace);
+    auto played = Play(s, 6);
+    EXPECT_EQ(played->lines,
+              (std::vector<std::string>{"", "undefined", "_level0.a.a", "_level0.far"}));
+}
+
 }  // namespace
 }  // namespace marlin::swf

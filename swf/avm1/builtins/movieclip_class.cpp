@@ -83,7 +83,7 @@ Value PrevFrame(Interpreter& vm, Object* self, Args&) {
 
 Value GetDepth(Interpreter& vm, Object* self, Args&) {
     SpriteState* c = Self(vm, self);
-    if (!c || (c->removed && !vm.Host().PlaceOf(*c))) {
+    if (!c || (c->removed && !vm.OnStage(*c))) {
         return Value();  // gone from every list
     }
     return Value(static_cast<double>(c->depth) - 16384);
