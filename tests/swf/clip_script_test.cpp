@@ -232,5 +232,26 @@ TEST(SwfClipScript, AReferenceToARemovedClipFindsWhatNowStandsAtItsPath) {
               (std::vector<std::string>{"", "undefined", "_level0.a.a", "_level0.far"}));
 }
 
+TEST(SwfClipScript, HitTestByShapeFollowsTheFillNotTheBox) {
+    ScriptBuilder s;
+    Call(s, "_root", "createEmptyMovieClip", {"a", 1.0});
+    s.GetVariable("a").Push({"_x", 10.0}).Op(kSetMember);
+    // A triangle: its box holds (90, 90), its fill does not.
+    Call(s, "a", "beginFill", {double{0xFF0000}});
+    Call(s, "a", "moveTo", {0.0, 0.0});
+    Call(s, "a", "lineTo", {100.0, 0.0});
+    Call(s, "a", "lineTo", {0.0, 100.0});
+    Call(s, "a", "endFill", {});
+    const std::vector<std::vector<Pushed>> probes = {
+        {30.0, 10.0, true}, {95.0, 90.0, true}, {95.0, 90.0, false},
+        {5.0, 10.0, true},  {5.0, 10.0, false},
+    };
+    for (const auto& probe : probes) {
+        TraceCall(s, "a", "hitTest", probe);
+    }
+    auto played = Play(s, 6);
+    EXPECT_EQ(played->lines, (std::vector<std::string>{"true", "false", "true", "false", "false"}));
+}
+
 }  // namespace
 }  // namespace marlin::swf

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "swf/avm1/builtins/builtins.h"
+#include "swf/drawing.h"
 #include "swf/movie.h"
+#include "swf/shape_hit.h"
 
 namespace marlin::swf::avm1 {
 
@@ -376,6 +378,45 @@ Value GetBounds(Interpreter& vm, Object* self, Args& args) {
     return Value(out);
 }
 
+// Whether a stage point (twips) lies in the fills of what a clip shows:
+// what scripts drew into it and the shapes inside it, masks left out.
+bool ClipHits(Interpreter& vm, SpriteState& clip, const Matrix& toStage, double x, double y,
+              int nesting) {
+    auto inside = [&](const ShapeDefinition& shape, const Matrix& m) {
+        if (m.a * m.d - m.b * m.c == 0) {
+            return false;
+        }
+        const Matrix inv = Inverse(m);
+        return ShapeContains(shape, inv.a * x + inv.c * y + inv.tx, inv.b * x + inv.d * y + inv.ty);
+    };
+    if (nesting > 64) {
+        return false;
+    }
+    if (clip.drawing) {
+        if (const auto shape = clip.drawing->Shape(); shape && inside(*shape, toStage)) {
+            return true;
+        }
+    }
+    for (const auto& [depth, object] : clip.displayList) {
+        if (object.clipDepth != 0) {
+            continue;
+        }
+        const Matrix m = Multiply(toStage, object.matrix);
+        if (object.sprite) {
+            if (ClipHits(vm, *object.sprite, m, x, y, nesting + 1)) {
+                return true;
+            }
+            continue;
+        }
+        const Character* ch = vm.Host().MovieData().Find(object.characterId);
+        const auto* shape = ch ? std::get_if<ShapeDefinition>(ch) : nullptr;
+        if (shape && inside(*shape, m)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Value HitTest(Interpreter& vm, Object* self, Args& args) {
     SpriteState* c = Self(vm, self);
     if (!c || args.empty()) {
@@ -385,6 +426,9 @@ Value HitTest(Interpreter& vm, Object* self, Args& args) {
     if (args.size() >= 2) {
         const double x = vm.ToNumber(args[0]) * 20;
         const double y = vm.ToNumber(args[1]) * 20;
+        if (args.size() >= 3 && vm.ToBoolean(args[2])) {
+            return Value(ClipHits(vm, *c, ToStage(vm, c), x, y, 0));
+        }
         return Value(StageBounds(vm, c, x0, y0, x1, y1) && x >= x0 && x <= x1 && y >= y0 &&
                      y <= y1);
     }
