@@ -17,6 +17,7 @@ class Object;
 }
 
 struct SpriteState;
+class Drawing;
 
 // The text an edit text shows now: its initial text at first, later
 // whatever scripts set. It belongs to the placed instance.
@@ -41,8 +42,11 @@ struct SoundTransformState {
     int ll = 100, lr = 0, rl = 0, rr = 100;
 };
 
+// Depths: the timeline's as the file gives them (1 and up); scripts count
+// from -16384 at the timeline's 0, so a script depth D is kept as D + 16384.
+// A clip being removed waits below every other until it has unloaded.
 struct DisplayObject {
-    std::uint16_t depth = 0;
+    std::int32_t depth = 0;
     std::uint16_t characterId = 0;
     Matrix matrix;
     ColorTransform colorTransform;
@@ -57,14 +61,19 @@ struct DisplayObject {
     // back would place again the same way keeps its running state.
     int placedFrame = -1;
     bool visible = true;  // scripts may hide an object (_visible)
+    // Scale (percent) and rotation (degrees) as scripts last set them: the
+    // matrix cannot tell a negative scale from a half turn, nor keep what
+    // does not fit it. Valid until the timeline moves the object again.
+    bool scriptScale = false;
+    double xScale = 100, yScale = 100, rotation = 0;
 };
 
-using DisplayList = std::map<std::uint16_t, DisplayObject>;  // by depth, ascending
+using DisplayList = std::map<std::int32_t, DisplayObject>;  // by depth, ascending
 
 struct Timeline;
 struct PlaceObject;
 
-struct SpriteState {
+struct SpriteState : std::enable_shared_from_this<SpriteState> {
     int currentFrame = 0;  // 0-based
     bool playing = true;
     DisplayList displayList;
@@ -74,7 +83,7 @@ struct SpriteState {
     // The parent, while it lives (a removed clip may outlive it).
     std::weak_ptr<SpriteState> parentRef;
     SpriteState* Parent() const { return parentRef.lock().get(); }
-    std::uint16_t depth = 0;
+    std::int32_t depth = 0;
     const Timeline* timeline = nullptr;
     int nesting = 0;
     avm1::Object* scriptObject = nullptr;
@@ -88,6 +97,11 @@ struct SpriteState {
     // _focusrect: -1 unset (the root's reads as true), 0 false, 1 true.
     std::int8_t focusRect = -1;
     SoundTransformState sound;
+    // What scripts drew into it, below its children; null until they draw.
+    std::shared_ptr<Drawing> drawing;
+    // A clip that masks this one (setMask), while both live.
+    std::weak_ptr<SpriteState> mask;
+    bool isMask = false;  // masks another clip: not drawn itself
 };
 
 }  // namespace marlin::swf

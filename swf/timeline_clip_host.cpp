@@ -9,7 +9,10 @@ namespace marlin::swf {
 
 namespace {
 
-constexpr int kMaxDepth = 65535;
+// A clip swaps only into script depths -16384 to 2130690044, as kept in
+// the lists; scripts make clips at any depth.
+constexpr std::int64_t kMinDepth = 0;
+constexpr std::int64_t kMaxDepth = 2130690044LL + 16384;
 
 void MarkRemoved(SpriteState& clip) {
     clip.removed = true;
@@ -102,9 +105,95 @@ void TimelineRunner::Unloaded(DisplayObject& object) {
     MarkRemoved(*object.sprite);
 }
 
-void TimelineRunner::RemoveAt(const StatePtr& state, std::uint16_t depth) {
+bool TimelineRunner::WantsUnload(SpriteState& clip, int nesting) {
+    if (clip.removed || nesting > 64) {
+        return false;
+    }
+    if (clip.placedBy) {
+        for (const avm1::ClipEventHandler& h :
+             avm1::DecodeClipActions(clip.placedBy->clipActionBytes, movie_->version)) {
+            if (h.events & avm1::kEventUnload) {
+                return true;
+            }
+        }
+    }
+    if (scripts_->Has(scripts_->ClipObject(clip), "onUnload")) {
+        return true;
+    }
+    for (auto& [depth, object] : clip.displayList) {
+        if (object.sprite && WantsUnload(*object.sprite, nesting + 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TimelineRunner::QueueUnloadHandlers(const StatePtr& clip, int nesting) {
+    QueueClipEvent(clip, avm1::kEventUnload, "onUnload");
+    // Clips inside with handlers of their own wait with it; the others go.
+    std::vector<std::int32_t> gone;
+    for (auto& [depth, object] : clip->displayList) {
+        if (!object.sprite) {
+            continue;
+        }
+        if (nesting < 64 && WantsUnload(*object.sprite)) {
+            QueueUnloadHandlers(object.sprite, nesting + 1);
+        } else {
+            gone.push_back(depth);
+        }
+    }
+    for (std::int32_t depth : gone) {
+        auto it = clip->displayList.find(depth);
+        MarkRemoved(*it->second.sprite);
+        clip->displayList.erase(it);
+        --*liveUnits_;
+    }
+}
+
+void TimelineRunner::FinishRemoval(const StatePtr& clip) {
+    SpriteState* parent = clip->Parent();
+    if (parent == nullptr) {
+        return;
+    }
+    auto it = parent->displayList.find(clip->depth);
+    if (it != parent->displayList.end() && it->second.sprite == clip) {
+        parent->displayList.erase(it);
+        --*liveUnits_;
+    }
+    MarkRemoved(*clip);
+}
+
+void TimelineRunner::RemoveAt(const StatePtr& state, std::int32_t depth) {
     auto it = state->displayList.find(depth);
     if (it == state->displayList.end()) {
+        return;
+    }
+    // A clip with unload handlers waits at a depth below all others (the
+    // player's -32769 - depth) until they have run, still found by name.
+    // Two clips unloading from one depth: the later goes below.
+    std::int32_t waiting = -depth - 1;
+    while (state->displayList.contains(waiting) && waiting > INT32_MIN + 1) {
+        --waiting;
+    }
+    if (depth >= 0 && it->second.sprite && WantsUnload(*it->second.sprite)) {
+        DisplayObject moved = std::move(it->second);
+        state->displayList.erase(it);
+        moved.depth = waiting;
+        moved.placedFrame = -1;
+        const StatePtr sprite = moved.sprite;
+        sprite->depth = waiting;
+        state->displayList[waiting] = std::move(moved);
+        const std::size_t before = due_.size();
+        QueueUnloadHandlers(sprite, 0);
+        for (std::size_t i = before; i < due_.size(); ++i) {
+            due_[i].evenIfRemoved = true;
+        }
+        // Nothing but its unload handlers runs on it any more.
+        MarkRemoved(*sprite);
+        DueActions finish;
+        finish.target = sprite;
+        finish.finishRemoval = true;
+        due_.push_back(finish);
         return;
     }
     Unloaded(it->second);
@@ -145,7 +234,7 @@ DisplayObject* TimelineRunner::PlaceOf(const SpriteState& clip) {
 SpriteState* TimelineRunner::Attach(SpriteState& parent, const std::string& exportName,
                                     const std::string& name, int depth) {
     StatePtr p = SharedOf(parent);
-    if (!p || depth < 0 || depth > kMaxDepth) {
+    if (!p) {
         return nullptr;
     }
     std::uint16_t id = 0;
@@ -164,7 +253,7 @@ SpriteState* TimelineRunner::Attach(SpriteState& parent, const std::string& expo
     if (!timeline) {
         return nullptr;
     }
-    const auto d = static_cast<std::uint16_t>(depth);
+    const auto d = static_cast<std::int32_t>(depth);
     RemoveAt(p, d);
     DisplayObject object;
     object.depth = d;
@@ -178,10 +267,10 @@ SpriteState* TimelineRunner::Attach(SpriteState& parent, const std::string& expo
 
 SpriteState* TimelineRunner::CreateEmpty(SpriteState& parent, const std::string& name, int depth) {
     StatePtr p = SharedOf(parent);
-    if (!p || depth < 0 || depth > kMaxDepth) {
+    if (!p) {
         return nullptr;
     }
-    const auto d = static_cast<std::uint16_t>(depth);
+    const auto d = static_cast<std::int32_t>(depth);
     RemoveAt(p, d);
     DisplayObject object;
     object.depth = d;
@@ -220,14 +309,14 @@ SpriteState* TimelineRunner::CreateTextField(SpriteState& parent, const std::str
 
 SpriteState* TimelineRunner::Duplicate(SpriteState& clip, const std::string& name, int depth) {
     DisplayObject* source = PlaceOf(clip);
-    if (!source || !clip.Parent() || depth < 0 || depth > kMaxDepth) {
+    if (!source || !clip.Parent()) {
         return nullptr;
     }
     StatePtr p = SharedOf(*clip.Parent());
     if (!p) {
         return nullptr;
     }
-    const auto d = static_cast<std::uint16_t>(depth);
+    const auto d = static_cast<std::int32_t>(depth);
     DisplayObject copy = *source;
     copy.sprite.reset();
     copy.depth = d;
@@ -244,11 +333,16 @@ SpriteState* TimelineRunner::Duplicate(SpriteState& clip, const std::string& nam
     placing_ = events;
     StartInstance(p, placed, timeline, true, clip.Parent()->nesting);
     placing_ = nullptr;
+    if (placed.sprite && clip.drawing) {
+        // The copy draws on where the original was, a fill still open.
+        placed.sprite->drawing = std::make_shared<Drawing>(*clip.drawing);
+    }
     return placed.sprite.get();
 }
 
 void TimelineRunner::Remove(SpriteState& clip) {
-    if (!clip.Parent()) {
+    // Scripts remove only clips at script depths 0 to 1048575.
+    if (!clip.Parent() || clip.depth < 16384 || clip.depth > 16384 + 1048575) {
         return;
     }
     StatePtr p = SharedOf(*clip.Parent());
@@ -259,12 +353,12 @@ void TimelineRunner::Remove(SpriteState& clip) {
 
 void TimelineRunner::SwapDepths(SpriteState& clip, int depth) {
     StatePtr p = clip.Parent() ? SharedOf(*clip.Parent()) : nullptr;
-    if (!p || depth < 0 || depth > kMaxDepth || depth == clip.depth) {
+    if (!p || depth < kMinDepth || depth > kMaxDepth || depth == clip.depth) {
         return;
     }
     DisplayList& list = p->displayList;
-    const std::uint16_t from = clip.depth;
-    const auto to = static_cast<std::uint16_t>(depth);
+    const std::int32_t from = clip.depth;
+    const auto to = static_cast<std::int32_t>(depth);
     auto a = list.find(from);
     if (a == list.end()) {
         return;

@@ -21,7 +21,7 @@ constexpr long long kMaxTagsPerTick = 2000000;
 constexpr int kMaxActionListsPerTick = 100000;
 // Depths from here up belong to clips that scripts made; a timeline never
 // places there, so rebuilding a timeline keeps them.
-constexpr std::uint16_t kScriptDepthBase = 16384;
+constexpr std::int32_t kScriptDepthBase = 16384;
 
 // A button has no frames of its own; its characters still play.
 const Timeline kButtonTimeline;
@@ -36,6 +36,7 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 void CopyPlacedFields(const PlaceObject& p, DisplayObject& o) {
     if (p.hasMatrix) {
         o.matrix = p.matrix;
+        o.scriptScale = false;
     }
     if (p.hasColorTransform) {
         o.colorTransform = p.colorTransform;
@@ -55,6 +56,16 @@ void CopyPlacedFields(const PlaceObject& p, DisplayObject& o) {
     if (p.hasFilters) {
         o.filters = ReadFilterList(p.filterBytes);
     }
+}
+
+// Characters one PlaceObject may swap for another at a depth.
+bool SameKind(const Character* a, const Character* b) {
+    if (a == nullptr || b == nullptr || a->index() != b->index()) {
+        return false;
+    }
+    return std::holds_alternative<ShapeDefinition>(*a) ||
+           std::holds_alternative<MorphShapeDefinition>(*a) ||
+           std::holds_alternative<StaticTextDefinition>(*a);
 }
 
 }  // namespace
@@ -211,8 +222,11 @@ void TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int
         return;
     }
     DisplayObject& object = it->second;
-    if (p.hasCharacter && p.characterId != object.characterId) {
+    if (p.hasCharacter && p.characterId != object.characterId &&
+        SameKind(movie_->Find(p.characterId), movie_->Find(object.characterId))) {
         // Replace: the new character keeps the old one's place and looks.
+        // Only a shape, morph or static text changes so; a clip, button or
+        // field stays what it is.
         object.characterId = p.characterId;
         Unloaded(object);
         StartCharacter(state, object, live, nesting);
@@ -308,12 +322,17 @@ void TimelineRunner::GotoIn(const StatePtr& state, const Timeline& timeline, int
             object.colorTransform = old->second.colorTransform;
             object.name = old->second.name;
             object.visible = old->second.visible;
+            object.scriptScale = old->second.scriptScale;
+            object.xScale = old->second.xScale;
+            object.yScale = old->second.yScale;
+            object.rotation = old->second.rotation;
             old->second.sprite.reset();
         }
     }
     // Objects made by scripts live in depths no timeline uses; they stay.
     for (auto& [depth, object] : before) {
-        if (depth >= kScriptDepthBase && !state->displayList.contains(depth)) {
+        // Clips still unloading wait below every depth a timeline uses.
+        if ((depth >= kScriptDepthBase || depth < 0) && !state->displayList.contains(depth)) {
             ++*liveUnits_;
             state->displayList[depth] = object;
             object.sprite.reset();
@@ -355,6 +374,10 @@ void TimelineRunner::RunDueActions() {
         std::deque<DueActions>& queue = urgent_.empty() ? due_ : urgent_;
         const DueActions due = queue.front();
         queue.pop_front();
+        if (due.finishRemoval) {
+            FinishRemoval(due.target);
+            continue;
+        }
         if (due.target->removed && !due.evenIfRemoved) {
             continue;
         }

@@ -17,6 +17,7 @@
 #include "swf/avm1/clip_host.h"
 #include "swf/avm1/interpreter.h"
 #include "swf/display_list.h"
+#include "swf/drawing.h"
 #include "swf/movie.h"
 
 namespace marlin::swf {
@@ -32,6 +33,10 @@ class TimelineRunner : public avm1::ClipHost {
 
     const Movie& GetMovie() const { return *movie_; }
     const DisplayList& Stage() const { return root_->displayList; }
+    // What scripts drew on the stage itself; null when nothing.
+    std::shared_ptr<const ShapeDefinition> StageDrawing() const {
+        return root_->drawing ? root_->drawing->Shape() : nullptr;
+    }
     int CurrentFrame() const { return root_->currentFrame; }
     int FrameCount() const { return static_cast<int>(movie_->timeline.frames.size()); }
     bool IsPlaying() const { return root_->playing; }
@@ -93,6 +98,7 @@ class TimelineRunner : public avm1::ClipHost {
         std::size_t size = 0;
         std::string method;
         bool evenIfRemoved = false;  // unload handlers run after the removal
+        bool finishRemoval = false;  // takes a clip that has unloaded off its list
     };
 
     void GotoIn(const StatePtr& state, const Timeline& timeline, int frame, int nesting);
@@ -118,7 +124,11 @@ class TimelineRunner : public avm1::ClipHost {
     void RunClipEventNow(const StatePtr& clip, std::uint32_t event);
     void QueueEnterFrame(const StatePtr& state);
     void Unloaded(DisplayObject& object);
-    void RemoveAt(const StatePtr& state, std::uint16_t depth);
+    void RemoveAt(const StatePtr& state, std::int32_t depth);
+    // Whether the clip or one inside it has unload handlers to run first.
+    bool WantsUnload(SpriteState& clip, int nesting = 0);
+    void FinishRemoval(const StatePtr& clip);
+    void QueueUnloadHandlers(const StatePtr& clip, int nesting);
 
     std::shared_ptr<const Movie> movie_;
     StatePtr root_;

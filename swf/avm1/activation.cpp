@@ -204,6 +204,10 @@ void Activation::Push(Value v) {
 }
 
 SpriteState* Activation::Target() {
+    // A target removed since it was set leaves the script's own clip.
+    if (target_ && target_->removed && originalTarget_ && !originalTarget_->removed) {
+        return originalTarget_;
+    }
     return target_;
 }
 
@@ -323,7 +327,11 @@ Activation::Flow Activation::Dispatch(std::uint8_t code, const std::uint8_t* dat
         case 0x20: {
             const Value t = Pop();
             if (SpriteState* clip = vm_.ClipOf(t)) {
-                target_ = clip;
+                // A clip is found again by its path: of two clips of one
+                // name, the lower takes it.
+                SpriteState* byPath = vm_.FindClip(originalTarget_, vm_.TargetPath(*clip));
+                target_ = byPath ? byPath : clip;
+                clip = target_;
                 if (!scope.empty()) {
                     scope[0] = vm_.ClipObject(*clip);
                 }
@@ -1666,11 +1674,13 @@ Activation::Flow Activation::Throw() {
 // --- Clips ---------------------------------------------------------------------
 
 Activation::Flow Activation::CloneSprite() {
-    const int depth = ClampToInt(vm_.ToNumber(Pop()));
+    // The depth as lists keep it: the compiler has already added 16384.
+    const double depth = std::trunc(vm_.ToNumber(Pop()));
     const std::string name = vm_.ToString(Pop());
     const Value source = Pop();
-    if (SpriteState* clip = ClipFromValue(source)) {
-        vm_.Host().Duplicate(*clip, name, depth);
+    SpriteState* clip = ClipFromValue(source);
+    if (clip && depth > -2147483647.0 && depth <= 2147483647.0) {
+        vm_.Host().Duplicate(*clip, name, static_cast<int>(depth));
     }
     return Flow::Next;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "swf/avm1/interpreter.h"
+#include "swf/drawing.h"
 #include "swf/movie.h"
 
 namespace marlin::swf::avm1 {
@@ -42,7 +43,7 @@ bool ClipBounds(const Movie* movie, const SpriteState& clip, double& x0, double&
         y1 = b.yMax;
         return true;
     }
-    bool any = false;
+    bool any = clip.drawing && clip.drawing->Bounds(x0, y0, x1, y1);
     for (const auto& [depth, object] : clip.displayList) {
         double a0 = 0, b0 = 0, a1 = 0, b1 = 0;
         bool has = false;
@@ -134,7 +135,7 @@ SpriteState* Interpreter::FindClip(SpriteState* from, const std::string& path) {
         i = 1;
     }
     while (i <= path.size() && clip) {
-        std::size_t next = path.find_first_of("/.", i);
+        std::size_t next = path.find_first_of("/.:", i);
         // ".." is one segment, not two dots.
         if (path.compare(i, 2, "..") == 0) {
             next = i + 2;
@@ -192,9 +193,9 @@ Value Interpreter::GetClipProperty(SpriteState& clip, int index) {
         case 1:
             return Value(m.ty / 20.0);
         case 2:
-            return Value(XScale(m) * 100.0);
+            return Value(place && place->scriptScale ? place->xScale : XScale(m) * 100.0);
         case 3:
-            return Value(YScale(m) * 100.0);
+            return Value(place && place->scriptScale ? place->yScale : YScale(m) * 100.0);
         case 4:
             return Value(static_cast<double>(clip.currentFrame + 1));
         case 5:
@@ -218,7 +219,7 @@ Value Interpreter::GetClipProperty(SpriteState& clip, int index) {
             return Value(std::round((index == 8 ? sw : sh) * 20.0) / 20.0);
         }
         case 10: {
-            return Value(Rotation(m) * 180.0 / kPi);
+            return Value(place && place->scriptScale ? place->rotation : Rotation(m) * 180.0 / kPi);
         }
         case 11:
             return Value(SlashTargetPath(clip));
@@ -285,6 +286,32 @@ void Interpreter::SetClipProperty(SpriteState& clip, int index, const Value& v) 
     if (std::isnan(n)) {
         return;
     }
+    if (index == 2 || index == 3 || index == 10) {
+        if (!place->scriptScale) {
+            place->xScale = XScale(m) * 100.0;
+            place->yScale = YScale(m) * 100.0;
+            place->rotation = Rotation(m) * 180.0 / kPi;
+            place->scriptScale = true;
+        }
+        if (index == 2) {
+            place->xScale = n;
+        } else if (index == 3) {
+            place->yScale = n;
+        } else {
+            double degrees = std::fmod(n, 360.0);
+            if (degrees > 180) {
+                degrees -= 360;
+            } else if (degrees < -180) {
+                degrees += 360;
+            }
+            place->rotation = degrees;
+        }
+        const double turn = std::isfinite(place->rotation) ? place->rotation * kPi / 180.0 : 0.0;
+        const double sx = std::isfinite(place->xScale) ? place->xScale / 100.0 : 0.0;
+        const double sy = std::isfinite(place->yScale) ? place->yScale / 100.0 : 0.0;
+        Compose(m, sx, sy, turn);
+        return;
+    }
     switch (index) {
         case 0:
             m.tx = Twips(n);
@@ -318,22 +345,13 @@ void Interpreter::SetClipProperty(SpriteState& clip, int index, const Value& v) 
             }
             const double size = (index == 8 ? x1 - x0 : y1 - y0) / 20.0;
             if (size > 0) {
+                place->scriptScale = false;
                 if (index == 8) {
                     Compose(m, n / size, YScale(m), Rotation(m));
                 } else {
                     Compose(m, XScale(m), n / size, Rotation(m));
                 }
             }
-            break;
-        }
-        case 10: {
-            double degrees = std::fmod(n, 360.0);
-            if (degrees > 180) {
-                degrees -= 360;
-            } else if (degrees < -180) {
-                degrees += 360;
-            }
-            Compose(m, XScale(m), YScale(m), degrees * kPi / 180.0);
             break;
         }
         default:

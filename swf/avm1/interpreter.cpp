@@ -108,8 +108,14 @@ std::string Interpreter::ToString(const Value& v) {
     Object* o = v.AsObject();
     if (o->kind == ObjectKind::MovieClip) {
         if (SpriteState* clip = ClipOf(v)) {
+            // A clip gone from every list, with nothing now at its path,
+            // prints as nothing.
+            if (clip->removed && !OnStage(*clip)) {
+                return "";
+            }
             return TargetPath(*clip);
         }
+        return "";
     }
     // toString decides; an object without one converts like undefined, and
     // one whose toString gives no string prints its type.
@@ -347,6 +353,16 @@ Object* Interpreter::ClipObject(SpriteState& clip) {
         o->clipPath = TargetPath(clip);
     }
     return clip.scriptObject;
+}
+
+bool Interpreter::OnStage(SpriteState& clip) {
+    SpriteState* c = &clip;
+    for (int guard = 0; c->Parent() && guard < 1000; c = c->Parent(), ++guard) {
+        if (!host_.PlaceOf(*c)) {
+            return false;
+        }
+    }
+    return c == host_.Root();
 }
 
 SpriteState* Interpreter::ClipOf(const Value& v) {

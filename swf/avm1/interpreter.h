@@ -102,6 +102,8 @@ class Interpreter {
     Object* ClipObject(SpriteState& clip);
     // The clip an object stands for, when it is a live clip.
     SpriteState* ClipOf(const Value& v);
+    // Whether a clip is on a list all the way up to the root.
+    bool OnStage(SpriteState& clip);
 
     // Property access along the prototype chain, with getters, setters,
     // watchers, array elements and clip properties.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "swf/drawing.h"
 #include "swf/render/bitmap_cache.h"
 #include "swf/render/blend_modes.h"
 #include "swf/render/coverage_rasterizer.h"
@@ -95,6 +96,46 @@ bool Usable(const Matrix& m) {
 struct RendererCaches {
     std::unordered_map<std::uint16_t, CachedShape> shapes;
     GradientTables gradients;
+    // Shapes scripts drew, by the drawing's current picture; an entry whose
+    // picture is gone is dropped with its gradient tables.
+    struct DrawnShape {
+        std::weak_ptr<const ShapeDefinition> shape;
+        ShapeGeometry geometry;
+    };
+    std::unordered_map<const ShapeDefinition*, DrawnShape> drawn;
+
+    void ForgetDrawn(DrawnShape& entry) {
+        for (const ShapeLayer& layer : entry.geometry.layers) {
+            if (layer.fill) {
+                gradients.Forget(layer.fill);
+            }
+        }
+    }
+    void PruneDrawn() {
+        for (auto it = drawn.begin(); it != drawn.end();) {
+            if (it->second.shape.expired()) {
+                ForgetDrawn(it->second);
+                it = drawn.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    const ShapeGeometry* DrawnGeometry(const std::shared_ptr<const ShapeDefinition>& shape) {
+        if (!shape) {
+            return nullptr;
+        }
+        auto it = drawn.find(shape.get());
+        if (it != drawn.end() && it->second.shape.lock() == shape) {
+            return &it->second.geometry;
+        }
+        if (it != drawn.end()) {
+            ForgetDrawn(it->second);
+            drawn.erase(it);
+        }
+        DrawnShape entry{shape, BuildShapeGeometry(*shape)};
+        return &drawn.insert_or_assign(shape.get(), std::move(entry)).first->second.geometry;
+    }
     BitmapCache bitmaps;
     MorphCache morphs{gradients};
     FillAccumulator fillGroup;  // a shape's fills scan converted together
@@ -168,6 +209,11 @@ class FrameDrawer {
                 double stageScale);
 
     void SetVisibleBox(const Box& box) { visible_ = box; }
+    // The stage's own matrix, where script masks are placed from.
+    void SetStageMatrix(const Matrix& m) { stageMatrix_ = m; }
+    void DrawStageShape(const ShapeGeometry& geo, const Matrix& m) {
+        DrawShape(geo, m, ColorTransform{});
+    }
     void DrawList(const DisplayList& list, const Matrix& m, const ColorTransform& cx, int nesting);
     // The stage's own list: the first `skip` objects are already in the
     // picture; `atKeep` runs once the first `keepAfter` objects are drawn.
@@ -203,6 +249,9 @@ class FrameDrawer {
 
     void DrawObject(const DisplayObject& obj, const Matrix& parent, const ColorTransform& parentCx,
                     int nesting);
+    // The object after any mask a script set for it.
+    void DrawObjectMasked(const DisplayObject& obj, const Matrix& parent,
+                          const ColorTransform& parentCx, int nesting);
     // The object's character under its full matrix and colour transform.
     void DrawContent(const DisplayObject& obj, const Matrix& m, const ColorTransform& cx,
                      int nesting);
@@ -239,6 +288,10 @@ class FrameDrawer {
     void PushMask(std::vector<ActiveMask>& stack, const DisplayObject& obj, const Matrix& parent);
     void PopMask(std::vector<ActiveMask>& stack);
     void EndMasksBefore(std::vector<ActiveMask>& stack, int depth);
+    // What scripts drew into a sprite; null when nothing.
+    const ShapeGeometry* DrawnOf(const DisplayObject& obj);
+    // The matrix of a sprite's parent on the stage, and its place there.
+    bool PlaceOnStage(const SpriteState& clip, Matrix& parent, const DisplayObject*& place) const;
 
     cairo_surface_t* target_;
     std::uint8_t* pixels_;
@@ -247,7 +300,8 @@ class FrameDrawer {
     const Movie& movie_;
     RendererCaches& caches_;
     double stageScale_;
-    Box visible_;                 // device pixels that can still change
+    Box visible_;  // device pixels that can still change
+    Matrix stageMatrix_;
     bool clipped_ = false;        // caches_.clip applies
     std::size_t layerDepth_ = 0;  // layers being drawn into
 };
@@ -642,8 +696,26 @@ void FrameDrawer::PopClip(SavedClip& saved) {
 void FrameDrawer::CollectMask(const DisplayObject& obj, const Matrix& parent, int nesting,
                               std::vector<MaskPath>& out) {
     const Matrix m = Multiply(parent, obj.matrix);
+    if (nesting > kMaxNesting) {
+        return;
+    }
+    const ShapeGeometry* drawn = DrawnOf(obj);
+    if (drawn != nullptr && Usable(m)) {
+        for (const ShapeLayer& layer : drawn->layers) {
+            if (layer.kind == ShapeLayer::Kind::Fill) {
+                out.push_back(MaskPath{m, &layer.path, FillRule::EvenOdd});
+            }
+        }
+    }
     const Character* ch = movie_.Find(obj.characterId);
-    if ((ch == nullptr && !obj.editText) || nesting > kMaxNesting) {
+    if (ch == nullptr && !obj.editText) {
+        if (obj.sprite) {
+            for (const auto& [depth, child] : obj.sprite->displayList) {
+                if (child.clipDepth == 0) {
+                    CollectMask(child, m, nesting + 1, out);
+                }
+            }
+        }
         return;
     }
     if (obj.editText) {
@@ -720,6 +792,37 @@ void FrameDrawer::PushMask(std::vector<ActiveMask>& stack, const DisplayObject& 
     stack.push_back(std::move(mask));
 }
 
+const ShapeGeometry* FrameDrawer::DrawnOf(const DisplayObject& obj) {
+    if (!obj.sprite || !obj.sprite->drawing) {
+        return nullptr;
+    }
+    return caches_.DrawnGeometry(obj.sprite->drawing->Shape());
+}
+
+bool FrameDrawer::PlaceOnStage(const SpriteState& clip, Matrix& parent,
+                               const DisplayObject*& place) const {
+    std::vector<const DisplayObject*> chain;
+    for (const SpriteState* s = &clip; s->Parent() != nullptr; s = s->Parent()) {
+        if (s->removed || chain.size() > static_cast<std::size_t>(kMaxNesting)) {
+            return false;
+        }
+        auto it = s->Parent()->displayList.find(s->depth);
+        if (it == s->Parent()->displayList.end() || it->second.sprite.get() != s) {
+            return false;
+        }
+        chain.push_back(&it->second);
+    }
+    if (chain.empty()) {
+        return false;
+    }
+    place = chain.front();
+    parent = stageMatrix_;
+    for (std::size_t i = chain.size(); i-- > 1;) {
+        parent = Multiply(parent, chain[i]->matrix);
+    }
+    return true;
+}
+
 void FrameDrawer::PopMask(std::vector<ActiveMask>& stack) {
     ActiveMask& mask = stack.back();
     PopClip(mask.savedClip);
@@ -790,9 +893,31 @@ void FrameDrawer::DrawStage(const DisplayList& list, const Matrix& m, std::size_
 
 void FrameDrawer::DrawObject(const DisplayObject& obj, const Matrix& parent,
                              const ColorTransform& parentCx, int nesting) {
-    if (!obj.visible) {
-        return;  // hidden by a script
+    if (!obj.visible || (obj.sprite && obj.sprite->isMask)) {
+        return;  // hidden by a script, or masking another clip
     }
+    if (obj.sprite && nesting < kMaxNesting) {
+        if (const std::shared_ptr<SpriteState> mask = obj.sprite->mask.lock()) {
+            Matrix maskParent;
+            const DisplayObject* maskPlace = nullptr;
+            if (!PlaceOnStage(*mask, maskParent, maskPlace)) {
+                DrawObjectMasked(obj, parent, parentCx, nesting);
+                return;
+            }
+            std::vector<ActiveMask> stack;
+            PushMask(stack, *maskPlace, maskParent);
+            if (!visible_.Empty()) {
+                DrawObjectMasked(obj, parent, parentCx, nesting);
+            }
+            PopMask(stack);
+            return;
+        }
+    }
+    DrawObjectMasked(obj, parent, parentCx, nesting);
+}
+
+void FrameDrawer::DrawObjectMasked(const DisplayObject& obj, const Matrix& parent,
+                                   const ColorTransform& parentCx, int nesting) {
     const Matrix m = Multiply(parent, obj.matrix);
     const ColorTransform cx =
         obj.colorTransform.IsIdentity() ? parentCx : Multiply(parentCx, obj.colorTransform);
@@ -871,12 +996,22 @@ void FrameDrawer::DrawInLayer(const DisplayObject& obj, const Matrix& m, const C
 
 Box FrameDrawer::DeviceBounds(const DisplayObject& obj, const Matrix& m, int nesting) {
     Box out;
+    if (nesting > kMaxNesting) {
+        return out;
+    }
+    if (const ShapeGeometry* drawn = DrawnOf(obj)) {
+        out = TransformBox(m, drawn->bounds);
+        out.Grow(0.5 * drawn->widestLine *
+                     std::max({std::hypot(m.a, m.b), std::hypot(m.c, m.d), stageScale_ / 20.0}) +
+                 2.0);
+    }
     const Character* ch = movie_.Find(obj.characterId);
-    if (ch == nullptr || nesting > kMaxNesting) {
+    if (ch == nullptr && !obj.sprite) {
         return out;
     }
     const ShapeGeometry* geo = nullptr;
-    if (std::holds_alternative<ShapeDefinition>(*ch)) {
+    if (ch == nullptr) {
+    } else if (std::holds_alternative<ShapeDefinition>(*ch)) {
         geo = caches_.Geometry(movie_, obj.characterId);
     } else if (std::holds_alternative<MorphShapeDefinition>(*ch)) {
         geo = caches_.morphs.Geometry(movie_, obj.characterId, obj.ratio);
@@ -924,6 +1059,9 @@ void FrameDrawer::DrawContent(const DisplayObject& obj, const Matrix& m, const C
         // without a definition).
         DrawText(obj, m, cx);
         return;
+    }
+    if (const ShapeGeometry* drawn = DrawnOf(obj)) {
+        DrawShape(*drawn, m, cx);  // below the clip's children
     }
     const Character* ch = movie_.Find(obj.characterId);
     if (ch == nullptr) {
@@ -1009,6 +1147,7 @@ void CairoRenderer::Reset() {
     caches_->morphs.Clear();
     caches_->gradients.Clear();
     caches_->shapes.clear();
+    caches_->drawn.clear();
     caches_->bitmaps.Clear();
     caches_->snapshot.Clear();
     caches_->clip.clear();
@@ -1096,7 +1235,9 @@ void FadeStageEdges(cairo_surface_t* target, const Box& stage, Rgba background) 
 }  // namespace
 
 void CairoRenderer::RenderFrame(const Movie& movie, const DisplayList& stage, Rgba background,
-                                cairo_surface_t* target) {
+                                cairo_surface_t* target,
+                                const std::shared_ptr<const ShapeDefinition>& stageDrawing) {
+    caches_->PruneDrawn();
     if (target == nullptr || cairo_surface_status(target) != CAIRO_STATUS_SUCCESS ||
         cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
         return;
@@ -1120,9 +1261,12 @@ void CairoRenderer::RenderFrame(const Movie& movie, const DisplayList& stage, Rg
     StageSnapshot& snapshot = caches_->snapshot;
     const StageSnapshot::Setting setting{&movie, background, width, height,
                                          cairo_image_surface_get_format(target)};
+    // What scripts drew on the stage lies below every object: no kept
+    // picture of the lowest objects holds it.
     const std::vector<StaticObjectKey> lowest =
-        scale > 0 ? LowestShapes(movie, stage, *caches_, root, static_cast<double>(width) * height)
-                  : std::vector<StaticObjectKey>{};
+        scale > 0 && !stageDrawing
+            ? LowestShapes(movie, stage, *caches_, root, static_cast<double>(width) * height)
+            : std::vector<StaticObjectKey>{};
     const std::size_t restored = snapshot.Restore(setting, lowest, target);
     const std::size_t keepAfter = snapshot.WorthKeeping(lowest, restored);
 
@@ -1137,6 +1281,10 @@ void CairoRenderer::RenderFrame(const Movie& movie, const DisplayList& stage, Rg
         FrameDrawer drawer(target, movie, *caches_, scale);
         const Box stageBox{offsetX, offsetY, offsetX + stageW * scale, offsetY + stageH * scale};
         drawer.SetVisibleBox(stageBox);
+        drawer.SetStageMatrix(root);
+        if (const ShapeGeometry* drawn = caches_->DrawnGeometry(stageDrawing)) {
+            drawer.DrawStageShape(*drawn, root);
+        }
         drawer.DrawStage(stage, root, restored, keepAfter,
                          [&] { snapshot.Keep(setting, lowest, keepAfter, target); });
     }

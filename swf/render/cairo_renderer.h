@@ -11,6 +11,7 @@
 #include "swf/display_list.h"
 #include "swf/geometry.h"
 #include "swf/movie.h"
+#include "swf/shape.h"
 
 namespace marlin::swf {
 
@@ -26,8 +27,10 @@ class CairoRenderer {
     // Draws the stage (movie.frameSize) shown whole in the target: aspect
     // kept, centred, the letterbox filled with the background colour. The
     // target is an ARGB32 or RGB24 image surface of any size.
+    // `stageDrawing`: what scripts drew on the stage itself, below all.
     void RenderFrame(const Movie& movie, const DisplayList& stage, Rgba background,
-                     cairo_surface_t* target);
+                     cairo_surface_t* target,
+                     const std::shared_ptr<const ShapeDefinition>& stageDrawing = nullptr);
 
     // Drops every cached character; call it before drawing another movie.
     void Reset();

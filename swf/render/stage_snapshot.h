@@ -17,7 +17,7 @@ namespace marlin::swf {
 
 // What decides how a stage object looks, for objects that show a shape.
 struct StaticObjectKey {
-    std::uint16_t depth = 0;
+    std::int32_t depth = 0;
     std::uint16_t characterId = 0;
     Matrix matrix;
     ColorTransform colorTransform;

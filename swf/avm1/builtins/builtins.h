@@ -21,6 +21,7 @@ void InstallMathObject(Interpreter& vm);
 void InstallErrorClass(Interpreter& vm);
 void InstallDateClass(Interpreter& vm);
 void InstallMovieClipClass(Interpreter& vm);
+void InstallMovieClipDrawing(Interpreter& vm);
 void InstallGlobalFunctions(Interpreter& vm);
 void InstallSystemObjects(Interpreter& vm);
 void InstallColorClass(Interpreter& vm);

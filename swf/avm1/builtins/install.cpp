@@ -39,6 +39,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallErrorClass(vm);
     InstallDateClass(vm);
     InstallMovieClipClass(vm);
+    InstallMovieClipDrawing(vm);
     InstallGlobalFunctions(vm);
     InstallSystemObjects(vm);
     InstallColorClass(vm);

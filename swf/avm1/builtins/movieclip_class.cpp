@@ -1,10 +1,13 @@
 // MovieClip: timeline control, making and removing clips, depths, bounds
 // and coordinates. Display properties (_x, ...) are handled by the
 // interpreter's property access; this is the method table.
+#include <algorithm>
 #include <cmath>
 
 #include "swf/avm1/builtins/builtins.h"
+#include "swf/drawing.h"
 #include "swf/movie.h"
+#include "swf/shape_hit.h"
 
 namespace marlin::swf::avm1 {
 
@@ -82,15 +85,30 @@ Value PrevFrame(Interpreter& vm, Object* self, Args&) {
 
 Value GetDepth(Interpreter& vm, Object* self, Args&) {
     SpriteState* c = Self(vm, self);
-    if (!c || !c->Parent()) {
-        return c ? Value(-16384) : Value();
+    if (!c || (c->removed && !vm.OnStage(*c))) {
+        return Value();  // gone from every list
     }
     return Value(static_cast<double>(c->depth) - 16384);
 }
 
-// Script depths count from -16384 at the timeline's depth 0.
+// Script depths count from -16384 at the timeline's depth 0; swapping
+// goes up to 2130690044. -1 for a depth outside that range.
 int ListDepth(double scriptDepth) {
-    return ClampToInt(scriptDepth) + 16384;
+    const double d = std::trunc(scriptDepth) + 16384;
+    if (!(d >= 0 && d <= 2130690044.0 + 16384)) {
+        return -1;
+    }
+    return static_cast<int>(d);
+}
+
+// A depth to make a clip at: any that the lists can hold.
+bool MakeDepth(double scriptDepth, int& out) {
+    const double d = std::trunc(scriptDepth) + 16384;
+    if (!(d > -2147483647.0 && d <= 2147483647.0)) {
+        return false;
+    }
+    out = static_cast<int>(d);
+    return true;
 }
 
 void CopyInitObject(Interpreter& vm, SpriteState* clip, const Value& init) {
@@ -115,7 +133,11 @@ Value AttachMovie(Interpreter& vm, Object* self, Args& args) {
     if (std::isnan(depth)) {
         return Value();
     }
-    SpriteState* made = vm.Host().Attach(*c, symbol, name, ListDepth(depth));
+    int at = 0;
+    if (!MakeDepth(depth, at)) {
+        return Value();
+    }
+    SpriteState* made = vm.Host().Attach(*c, symbol, name, at);
     if (!made) {
         return Value();
     }
@@ -143,7 +165,11 @@ Value CreateEmptyMovieClip(Interpreter& vm, Object* self, Args& args) {
     if (std::isnan(depth)) {
         return Value();
     }
-    SpriteState* made = vm.Host().CreateEmpty(*c, vm.ToString(args[0]), ListDepth(depth));
+    int at = 0;
+    if (!MakeDepth(depth, at)) {
+        return Value();
+    }
+    SpriteState* made = vm.Host().CreateEmpty(*c, vm.ToString(args[0]), at);
     return made ? Value(vm.ClipObject(*made)) : Value();
 }
 
@@ -156,14 +182,18 @@ Value DuplicateMovieClip(Interpreter& vm, Object* self, Args& args) {
     if (std::isnan(depth)) {
         return Value();
     }
-    SpriteState* made = vm.Host().Duplicate(*c, vm.ToString(args[0]), ListDepth(depth));
+    int at = 0;
+    if (!MakeDepth(depth, at)) {
+        return Value();
+    }
+    SpriteState* made = vm.Host().Duplicate(*c, vm.ToString(args[0]), at);
     CopyInitObject(vm, made, Arg(args, 2));
     return made ? Value(vm.ClipObject(*made)) : Value();
 }
 
 Value RemoveMovieClip(Interpreter& vm, Object* self, Args&) {
     SpriteState* c = Self(vm, self);
-    if (c && c->Parent() && c->depth >= 16384) {
+    if (c) {
         vm.Host().Remove(*c);
     }
     return Value();
@@ -171,7 +201,17 @@ Value RemoveMovieClip(Interpreter& vm, Object* self, Args&) {
 
 Value SwapDepths(Interpreter& vm, Object* self, Args& args) {
     SpriteState* c = Self(vm, self);
-    if (!c || !c->Parent() || args.empty()) {
+    if (!c || args.empty()) {
+        return Value();
+    }
+    if (!c->Parent()) {
+        // The root has no siblings; it only takes the depth.
+        const double d = vm.ToNumber(args[0]);
+        if (!vm.ClipOf(args[0]) && !std::isnan(d)) {
+            if (ListDepth(d) >= 0) {
+                c->depth = ListDepth(d);
+            }
+        }
         return Value();
     }
     int depth = 0;
@@ -209,8 +249,8 @@ Value GetInstanceAtDepth(Interpreter& vm, Object* self, Args& args) {
         return Value();
     }
     const int depth = ListDepth(vm.ToNumber(args[0]));
-    auto it = c->displayList.find(static_cast<std::uint16_t>(depth));
-    if (depth < 0 || depth > 65535 || it == c->displayList.end() || !it->second.sprite) {
+    auto it = c->displayList.find(depth);
+    if (depth < 0 || it == c->displayList.end() || !it->second.sprite) {
         return Value();
     }
     return Value(vm.ClipObject(*it->second.sprite));
@@ -338,6 +378,45 @@ Value GetBounds(Interpreter& vm, Object* self, Args& args) {
     return Value(out);
 }
 
+// Whether a stage point (twips) lies in the fills of what a clip shows:
+// what scripts drew into it and the shapes inside it, masks left out.
+bool ClipHits(Interpreter& vm, SpriteState& clip, const Matrix& toStage, double x, double y,
+              int nesting) {
+    auto inside = [&](const ShapeDefinition& shape, const Matrix& m) {
+        if (m.a * m.d - m.b * m.c == 0) {
+            return false;
+        }
+        const Matrix inv = Inverse(m);
+        return ShapeContains(shape, inv.a * x + inv.c * y + inv.tx, inv.b * x + inv.d * y + inv.ty);
+    };
+    if (nesting > 64) {
+        return false;
+    }
+    if (clip.drawing) {
+        if (const auto shape = clip.drawing->Shape(); shape && inside(*shape, toStage)) {
+            return true;
+        }
+    }
+    for (const auto& [depth, object] : clip.displayList) {
+        if (object.clipDepth != 0) {
+            continue;
+        }
+        const Matrix m = Multiply(toStage, object.matrix);
+        if (object.sprite) {
+            if (ClipHits(vm, *object.sprite, m, x, y, nesting + 1)) {
+                return true;
+            }
+            continue;
+        }
+        const Character* ch = vm.Host().MovieData().Find(object.characterId);
+        const auto* shape = ch ? std::get_if<ShapeDefinition>(ch) : nullptr;
+        if (shape && inside(*shape, m)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Value HitTest(Interpreter& vm, Object* self, Args& args) {
     SpriteState* c = Self(vm, self);
     if (!c || args.empty()) {
@@ -347,6 +426,9 @@ Value HitTest(Interpreter& vm, Object* self, Args& args) {
     if (args.size() >= 2) {
         const double x = vm.ToNumber(args[0]) * 20;
         const double y = vm.ToNumber(args[1]) * 20;
+        if (args.size() >= 3 && vm.ToBoolean(args[2])) {
+            return Value(ClipHits(vm, *c, ToStage(vm, c), x, y, 0));
+        }
         return Value(StageBounds(vm, c, x0, y0, x1, y1) && x >= x0 && x <= x1 && y >= y0 &&
                      y <= y1);
     }
@@ -361,8 +443,35 @@ Value HitTest(Interpreter& vm, Object* self, Args& args) {
     return Value(x0 <= a1 && a0 <= x1 && y0 <= b1 && b0 <= y1);
 }
 
+// A clip masked by another: the mask is drawn no more, and only what lies
+// under its shapes shows of the masked clip. null or no clip ends it.
+Value SetMask(Interpreter& vm, Object* self, Args& args) {
+    SpriteState* c = Self(vm, self);
+    if (!c) {
+        return Value();
+    }
+    if (auto old = c->mask.lock()) {
+        old->isMask = false;
+    }
+    c->mask.reset();
+    // A clip a script masks, or masks with, no longer masks by depth.
+    if (DisplayObject* place = vm.Host().PlaceOf(*c)) {
+        place->clipDepth = 0;
+    }
+    SpriteState* mask = vm.ClipOf(Arg(args, 0));
+    if (mask && mask != c) {
+        c->mask = mask->weak_from_this();
+        mask->isMask = true;
+        if (DisplayObject* place = vm.Host().PlaceOf(*mask)) {
+            place->clipDepth = 0;
+        }
+    }
+    return Value(true);
+}
+
 Value GetSwfVersion(Interpreter& vm, Object* self, Args&) {
-    return Self(vm, self) ? Value(vm.Version()) : Value();
+    // Any other object answers -1.
+    return Self(vm, self) ? Value(vm.Version()) : Value(-1);
 }
 
 constexpr MethodEntry kPrototypeMethods[] = {
@@ -390,19 +499,11 @@ constexpr MethodEntry kPrototypeMethods[] = {
     {"globalToLocal", GlobalToLocal},
     {"startDrag", Nothing},
     {"stopDrag", Nothing},
-    {"setMask", Nothing},
+    {"setMask", SetMask},
     {"loadMovie", Nothing},
     {"unloadMovie", Nothing},
     {"loadVariables", Nothing},
     {"getURL", Nothing},
-    {"beginFill", Nothing},
-    {"beginGradientFill", Nothing},
-    {"lineStyle", Nothing},
-    {"moveTo", Nothing},
-    {"lineTo", Nothing},
-    {"curveTo", Nothing},
-    {"endFill", Nothing},
-    {"clear", Nothing},
 };
 
 Value MovieClipCall(Interpreter&, Object*, Args&) {
@@ -416,16 +517,12 @@ void InstallMovieClipClass(Interpreter& vm) {
     DefineClass(vm, "MovieClip", vm.movieClipProto, MovieClipCall);
     InstallMethods(vm, vm.movieClipProto, kPrototypeMethods);
     // Methods later players added are invisible to older movies.
-    for (const char* name :
-         {"createEmptyMovieClip", "getDepth", "setMask", "beginFill", "beginGradientFill",
-          "lineStyle", "moveTo", "lineTo", "curveTo", "endFill", "clear"}) {
+    for (const char* name : {"createEmptyMovieClip", "getDepth", "setMask"}) {
         vm.movieClipProto->FindOwn(name)->versionFlags = kVersion6;
     }
-    for (const char* name :
-         {"getNextHighestDepth", "getInstanceAtDepth", "getSWFVersion", "getRect"}) {
+    for (const char* name : {"getNextHighestDepth", "getInstanceAtDepth", "getRect"}) {
         vm.movieClipProto->FindOwn(name)->versionFlags = kVersion7;
     }
-    vm.movieClipProto->FindOwn("getSWFVersion")->versionFlags = kVersion6;
 }
 
 }  // namespace marlin::swf::avm1
