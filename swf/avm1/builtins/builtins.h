@@ -23,6 +23,14 @@ void InstallMovieClipClass(Interpreter& vm);
 void InstallGlobalFunctions(Interpreter& vm);
 void InstallSystemObjects(Interpreter& vm);
 void InstallColorClass(Interpreter& vm);
+void InstallPointClass(Interpreter& vm);
+void InstallRectangleClass(Interpreter& vm);
+void InstallMatrixClass(Interpreter& vm);
+void InstallColorTransformClass(Interpreter& vm);
+void InstallTransformClass(Interpreter& vm);
+void InstallFilterClasses(Interpreter& vm);
+void InstallClipFiltersProperty(Interpreter& vm);
+void InstallBitmapDataClass(Interpreter& vm);
 
 // One native method of a table: its name and function.
 struct MethodEntry {

@@ -38,6 +38,14 @@ void InstallBuiltins(Interpreter& vm) {
     InstallGlobalFunctions(vm);
     InstallSystemObjects(vm);
     InstallColorClass(vm);
+    InstallPointClass(vm);
+    InstallRectangleClass(vm);
+    InstallMatrixClass(vm);
+    InstallColorTransformClass(vm);
+    InstallTransformClass(vm);
+    InstallFilterClasses(vm);
+    InstallClipFiltersProperty(vm);
+    InstallBitmapDataClass(vm);
 }
 
 }  // namespace marlin::swf::avm1
