@@ -1,37 +1,17 @@
 #pragma once
-// The pixels behind a BitmapData object: 32-bit ARGB, not premultiplied,
-// row by row. Reads outside answer 0 and writes outside are dropped.
+// The pixels behind a BitmapData object, and blending them.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "swf/avm1/object.h"
+#include "swf/script_bitmap.h"
 
 namespace marlin::swf::avm1 {
 
 inline constexpr const char* kBitmapDataTag = "BitmapData";
 
-struct BitmapPixels {
-    BitmapPixels(int w, int h, bool alpha, std::uint32_t fill)
-        : width(w),
-          height(h),
-          transparent(alpha),
-          argb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
-    int width;
-    int height;
-    bool transparent;
-    std::vector<std::uint32_t> argb;
-
-    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-    std::uint32_t Get(int x, int y) const {
-        return Contains(x, y) ? argb[static_cast<std::size_t>(y) * width + x] : 0;
-    }
-    void Set(int x, int y, std::uint32_t c) {
-        if (Contains(x, y)) {
-            argb[static_cast<std::size_t>(y) * width + x] = c;
-        }
-    }
-};
+using BitmapPixels = ScriptBitmap;
 
 // The pixels of a BitmapData object (nullptr when disposed or none).
 inline BitmapPixels* BitmapPixelsOf(Object& o) {

@@ -31,6 +31,7 @@ void InstallTransformClass(Interpreter& vm);
 void InstallFilterClasses(Interpreter& vm);
 void InstallClipFiltersProperty(Interpreter& vm);
 void InstallBitmapDataClass(Interpreter& vm);
+void InstallClipBitmapMethods(Interpreter& vm);
 
 // One native method of a table: its name and function.
 struct MethodEntry {

@@ -46,6 +46,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallFilterClasses(vm);
     InstallClipFiltersProperty(vm);
     InstallBitmapDataClass(vm);
+    InstallClipBitmapMethods(vm);
 }
 
 }  // namespace marlin::swf::avm1
