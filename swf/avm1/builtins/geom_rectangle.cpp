@@ -121,12 +121,22 @@ Value SetSize(Interpreter& vm, Object* self, Args& args) {
 }
 
 Value ContainsAt(Interpreter& vm, Object* self, const Value& x, const Value& y) {
-    Args none;
     const Value x0 = G(vm, self, "x");
     const Value y0 = G(vm, self, "y");
-    return AndChain(vm,
-                    {AtLeast(vm, x, x0), vm.LessThan(x, ScriptAdd(vm, x0, G(vm, self, "width"))),
-                     AtLeast(vm, y, y0), vm.LessThan(y, ScriptAdd(vm, y0, G(vm, self, "height")))});
+    // Evaluated in the player's order, stopping at the first false value.
+    Value v = AtLeast(vm, x, x0);
+    if (!vm.ToBoolean(v)) {
+        return v;
+    }
+    v = AtLeast(vm, y, y0);
+    if (!vm.ToBoolean(v)) {
+        return v;
+    }
+    v = vm.LessThan(x, ScriptAdd(vm, x0, G(vm, self, "width")));
+    if (!vm.ToBoolean(v)) {
+        return v;
+    }
+    return vm.LessThan(y, ScriptAdd(vm, y0, G(vm, self, "height")));
 }
 
 Value Contains(Interpreter& vm, Object* self, Args& args) {
