@@ -650,10 +650,9 @@ std::vector<std::string> Interpreter::EnumerableNames(Object* obj) {
                 }
             }
         }
+        // A property kept from older versions still enumerates (the player
+        // lists it; reading it gives undefined).
         for (const Property* p : o->OwnInOrder()) {
-            if (!VisibleToVersion(*p)) {
-                continue;
-            }
             if (p->flags & kDontEnum) {
                 seen.push_back(p->name);  // hides the same name further down
                 continue;
