@@ -3,6 +3,7 @@
 // version differences, and a BitmapData shown in a clip and drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -263,6 +264,28 @@ TEST(SwfFlashClasses, NativeAccessorsExistFromVersionEight) {
     EXPECT_EQ(RunMovie(7, old), (std::vector<std::string>{"undefined", "text", "undefined"}));
 }
 
+// A member the player keeps for version 8 stays out of reach of older
+// movies but is still listed by for..in.
+TEST(SwfFlashClasses, NewerMembersAreListedButUnreadable) {
+    const Expr proto = Path("flash.geom.ColorTransform.prototype");
+    Script s;
+    s.Do(CallPlain("_global.ASSetPropFlags",
+                   {Path("_global"), Lit(std::string("flash")), Lit(0.0), Lit(4096.0)}));
+    s.Trace(Get(proto, "concat"));
+    proto(s.b);
+    s.b.Op(0x55);                // Enumerate2: null, then the names
+    s.b.Label("next").Op(0x4C);  // PushDuplicate
+    s.b.Record(0x96, {2});       // push null
+    s.b.Op(writer::op::kEquals2).If("end").Op(writer::op::kTrace).Jump("next");
+    s.b.Label("end").Op(writer::op::kPop);
+    const std::vector<std::string> lines = RunMovie(7, s);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "undefined");
+    EXPECT_NE(std::find(lines.begin() + 1, lines.end(), "concat"), lines.end());
+    EXPECT_NE(std::find(lines.begin() + 1, lines.end(), "toString"), lines.end());
+    EXPECT_EQ(std::find(lines.begin() + 1, lines.end(), "constructor"), lines.end());
+}
+
 TEST(SwfFlashClasses, FiltersClampWhatTheyAreGiven) {
     const auto blur = [](std::vector<Expr> args) {
         return New("flash.filters.BlurFilter", std::move(args));
@@ -325,6 +348,8 @@ TEST(SwfFlashClasses, AttachedBitmapIsDrawnAndSized) {
                Lit(0x00FF00 * 1.0)}));
     s.Trace(Get(Path("holder"), "_width"));
     s.Trace(Get(Path("holder"), "_height"));
+    // The bitmap has no script object: its clip answers for its depth.
+    s.Trace(Call(Path("holder"), "getInstanceAtDepth", {Lit(0.0)}));
     const auto bytes = [&] {
         MovieWriter w(100, 100, 12, 8);
         w.Background(Rgba{255, 255, 255, 255});
@@ -337,7 +362,7 @@ TEST(SwfFlashClasses, AttachedBitmapIsDrawnAndSized) {
     player.SetTraceSink([&](const std::string& line) { lines.push_back(line); });
     ASSERT_TRUE(player.LoadFromMemory(bytes.data(), bytes.size()).ok());
     player.StepFrame();
-    EXPECT_EQ(lines, (std::vector<std::string>{"50", "100"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"50", "100", "_level0.holder"}));
     const int stride = Player::DrawStride(100);
     std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * 100);
     ASSERT_TRUE(player.DrawTopDown(bits.data(), 100, 100, stride));
