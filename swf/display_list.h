@@ -7,6 +7,7 @@
 #include <string>
 
 #include "swf/filters.h"
+#include "swf/script_bitmap.h"
 #include "swf/geometry.h"
 #include "swf/text.h"
 
@@ -57,6 +58,7 @@ struct DisplayObject {
     std::shared_ptr<const FilterList> filters;  // none when null
     std::shared_ptr<SpriteState> sprite;        // set when the character is a sprite
     std::shared_ptr<EditTextState> editText;    // set when the character is an edit text
+    std::shared_ptr<ScriptBitmap> bitmap;       // a script's picture (attachBitmap)
     // Frame of the parent's timeline that placed it: an object that a jump
     // back would place again the same way keeps its running state.
     int placedFrame = -1;

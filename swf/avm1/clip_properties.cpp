@@ -49,6 +49,10 @@ bool ClipBounds(const Movie* movie, const SpriteState& clip, double& x0, double&
         bool has = false;
         if (object.sprite) {
             has = ClipBounds(movie, *object.sprite, a0, b0, a1, b1);
+        } else if (object.bitmap) {
+            a1 = object.bitmap->width * 20.0;
+            b1 = object.bitmap->height * 20.0;
+            has = true;
         } else if (movie) {
             const Character* c = movie->Find(object.characterId);
             if (const auto* shape = c ? std::get_if<ShapeDefinition>(c) : nullptr) {

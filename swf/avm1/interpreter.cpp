@@ -821,6 +821,9 @@ Value Interpreter::Construct(const Value& ctorValue, Args& args) {
         ++callDepth;
         Value r = ctor->nativeConstruct(*this, obj, args);
         --callDepth;
+        if (r.IsNull()) {
+            return Value();  // a native class refused its arguments
+        }
         return r.IsObject() ? r : Value(obj);
     }
     Value r = Call(ctorValue, obj, args, protoValue.AsObject());

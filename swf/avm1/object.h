@@ -133,6 +133,8 @@ class Object {
 
     // Native classes keep small state of their own (Color's target, ...).
     std::vector<Value> slots;
+    // ... and larger native state (a BitmapData's pixels).
+    std::shared_ptr<void> nativeState;
 
     bool marked = false;
 

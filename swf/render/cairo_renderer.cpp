@@ -21,6 +21,7 @@
 #include "swf/render/stage_snapshot.h"
 #include "swf/render/stroker.h"
 #include "swf/render/text_drawing.h"
+#include "swf/render/script_bitmap_painter.h"
 #include "swf/render/video_painter.h"
 #include "swf/video/video_decoder.h"
 
@@ -1005,6 +1006,13 @@ Box FrameDrawer::DeviceBounds(const DisplayObject& obj, const Matrix& m, int nes
                      std::max({std::hypot(m.a, m.b), std::hypot(m.c, m.d), stageScale_ / 20.0}) +
                  2.0);
     }
+    if (obj.bitmap) {
+        const double w = obj.bitmap->width * 20.0;
+        const double h = obj.bitmap->height * 20.0;
+        out = TransformBox(m, Box{0, 0, w, h});
+        out.Grow(1.0);
+        return out;
+    }
     const Character* ch = movie_.Find(obj.characterId);
     if (ch == nullptr && !obj.sprite) {
         return out;
@@ -1068,6 +1076,8 @@ void FrameDrawer::DrawContent(const DisplayObject& obj, const Matrix& m, const C
         if (obj.sprite) {
             // An empty clip a script made shows what it holds.
             DrawList(obj.sprite->displayList, m, cx, nesting + 1);
+        } else if (obj.bitmap) {
+            PaintScriptBitmap(target_, *obj.bitmap, m, cx, visible_);
         } else if (const video::VideoPicture* picture =
                        caches_.VideoFrame(movie_, obj.characterId, obj.ratio)) {
             // Video streams sit beside the dictionary; the ratio picks the frame.

@@ -38,6 +38,15 @@ void InstallSharedObjectClass(Interpreter& vm);
 void InstallMovieClipLoaderClass(Interpreter& vm);
 void InstallNetStreamClasses(Interpreter& vm);
 void InstallStageObject(Interpreter& vm);
+void InstallPointClass(Interpreter& vm);
+void InstallRectangleClass(Interpreter& vm);
+void InstallMatrixClass(Interpreter& vm);
+void InstallColorTransformClass(Interpreter& vm);
+void InstallTransformClass(Interpreter& vm);
+void InstallFilterClasses(Interpreter& vm);
+void InstallClipFiltersProperty(Interpreter& vm);
+void InstallBitmapDataClass(Interpreter& vm);
+void InstallClipBitmapMethods(Interpreter& vm);
 
 // One native method of a table: its name and function.
 struct MethodEntry {

@@ -55,6 +55,15 @@ void InstallBuiltins(Interpreter& vm) {
     InstallMovieClipLoaderClass(vm);
     InstallNetStreamClasses(vm);
     InstallStageObject(vm);
+    InstallPointClass(vm);
+    InstallRectangleClass(vm);
+    InstallMatrixClass(vm);
+    InstallColorTransformClass(vm);
+    InstallTransformClass(vm);
+    InstallFilterClasses(vm);
+    InstallClipFiltersProperty(vm);
+    InstallBitmapDataClass(vm);
+    InstallClipBitmapMethods(vm);
     InstallNativeLookup(vm);
 }
 

@@ -250,7 +250,13 @@ Value GetInstanceAtDepth(Interpreter& vm, Object* self, Args& args) {
     }
     const int depth = ListDepth(vm.ToNumber(args[0]));
     auto it = c->displayList.find(depth);
-    if (depth < 0 || it == c->displayList.end() || !it->second.sprite) {
+    if (depth < 0 || it == c->displayList.end()) {
+        return Value();
+    }
+    if (it->second.bitmap) {
+        return Value(self);  // a bitmap has no object of its own: its clip answers
+    }
+    if (!it->second.sprite) {
         return Value();
     }
     return Value(vm.ClipObject(*it->second.sprite));
