@@ -16,6 +16,7 @@ class Object;
 }
 
 struct SpriteState;
+struct ButtonDefinition;
 
 // The text an edit text shows now: its initial text at first, later
 // whatever scripts set. It belongs to the placed instance.
@@ -65,6 +66,9 @@ struct SpriteState {
     bool removed = false;
     std::string name;     // as placed or last set, kept after removal
     bool loaded = false;  // its load event has been sent
+    // A button instance: its definition and the state it shows.
+    const ButtonDefinition* button = nullptr;
+    enum class ButtonState : std::uint8_t { Up, Over, Down } buttonState = ButtonState::Up;
 };
 
 }  // namespace marlin::swf

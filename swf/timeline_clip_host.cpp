@@ -92,7 +92,9 @@ void TimelineRunner::Unloaded(DisplayObject& object) {
         return;
     }
     const std::size_t before = due_.size();
-    QueueClipEvent(object.sprite, avm1::kEventUnload, "onUnload");
+    if (!object.sprite->button) {  // buttons hear no clip events
+        QueueClipEvent(object.sprite, avm1::kEventUnload, "onUnload");
+    }
     for (std::size_t i = before; i < due_.size(); ++i) {
         due_[i].evenIfRemoved = true;
     }

@@ -77,6 +77,12 @@ TimelineRunner::TimelineRunner(std::shared_ptr<const Movie> movie,
 
 TimelineRunner::~TimelineRunner() = default;
 
+bool TimelineRunner::RunsAsInstance(std::uint16_t characterId) const {
+    const Character* c = movie_->Find(characterId);
+    return c != nullptr && (std::holds_alternative<SpriteDefinition>(*c) ||
+                            std::holds_alternative<ButtonDefinition>(*c));
+}
+
 const Timeline* TimelineRunner::SpriteTimeline(std::uint16_t characterId) const {
     const Character* c = movie_->Find(characterId);
     const auto* sprite = c ? std::get_if<SpriteDefinition>(c) : nullptr;
@@ -99,25 +105,8 @@ void TimelineRunner::StartCharacter(const StatePtr& parent, DisplayObject& objec
     if (button == nullptr || !object.sprite) {
         return;
     }
-    // A button shows the characters of its up state, each placed as its
-    // record says; sprites among them play on their own.
-    const StatePtr holder = object.sprite;
-    for (const ButtonRecord& r : button->records) {
-        DisplayList& list = holder->displayList;
-        if (!r.up || list.contains(r.depth) || *liveUnits_ >= kMaxLiveUnits) {
-            continue;
-        }
-        ++*liveUnits_;
-        DisplayObject child;
-        child.depth = r.depth;
-        child.characterId = r.characterId;
-        child.matrix = r.matrix;
-        child.colorTransform = r.colorTransform;
-        child.blendMode = r.blendMode;
-        child.filters = r.filters;
-        DisplayObject& placed = list[r.depth] = std::move(child);
-        StartCharacter(holder, placed, live, nesting + 1);
-    }
+    object.sprite->button = button;
+    ShowButtonState(object.sprite, SpriteState::ButtonState::Up, live, nesting);
 }
 
 void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object,
@@ -136,7 +125,7 @@ void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object
         });
     placedThisTick_.insert(object.sprite.get());
     SpriteState& sprite = *object.sprite;
-    sprite.placedBy = placing_;
+    sprite.placedBy = timeline == &kButtonTimeline ? nullptr : placing_;
     if (object.name.empty()) {
         // Unnamed instances get a name scripts can use.
         object.name = "instance" + std::to_string(++instanceNames_);
@@ -147,7 +136,9 @@ void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object
     sprite.depth = object.depth;
     sprite.timeline = timeline;
     sprite.nesting = nesting + 1;
-    if (live) {
+    // Buttons answer the mouse, not clip events.
+    const bool events = live && timeline != &kButtonTimeline;
+    if (events) {
         // Construct runs inside the call of a script that makes a clip;
         // for clips the timeline places, it waits with initialize for the
         // scripts to start, ahead of the frame's own.
@@ -159,7 +150,7 @@ void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object
         }
     }
     // A parent's load comes before its children's.
-    if (live) {
+    if (events) {
         QueueClipEvent(object.sprite, avm1::kEventLoad, "onLoad");
     }
     if (!timeline->frames.empty()) {
@@ -194,8 +185,11 @@ void TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int
         return;
     }
     DisplayObject& object = it->second;
-    if (p.hasCharacter && p.characterId != object.characterId) {
+    if (p.hasCharacter && p.characterId != object.characterId &&
+        !RunsAsInstance(object.characterId) && !RunsAsInstance(p.characterId)) {
         // Replace: the new character keeps the old one's place and looks.
+        // Only a graphic takes the place of a graphic; a sprite or button
+        // standing there, or one put in its place, leaves the old one.
         object.characterId = p.characterId;
         Unloaded(object);
         StartCharacter(state, object, live, nesting);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "swf/avm1/clip_host.h"
+#include "swf/avm1/input_state.h"
 #include "swf/avm1/object.h"
 #include "swf/avm1/value.h"
 
@@ -174,6 +175,8 @@ class Interpreter {
     // same way every time, and several players of one movie (the converter
     // draws frames with one per thread) agree frame by frame.
     std::mt19937_64 random{0x4d61726c696eULL};
+
+    InputState input;  // kept up to date by the timeline's input handling
 
     int callDepth = 0;
     // Activations running now (their stacks and registers are GC roots).

@@ -22,6 +22,7 @@ void InstallDateClass(Interpreter& vm);
 void InstallMovieClipClass(Interpreter& vm);
 void InstallGlobalFunctions(Interpreter& vm);
 void InstallSystemObjects(Interpreter& vm);
+void InstallInputObjects(Interpreter& vm);
 void InstallColorClass(Interpreter& vm);
 
 // One native method of a table: its name and function.

@@ -37,6 +37,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallMovieClipClass(vm);
     InstallGlobalFunctions(vm);
     InstallSystemObjects(vm);
+    InstallInputObjects(vm);
     InstallColorClass(vm);
 }
 

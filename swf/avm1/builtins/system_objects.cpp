@@ -1,6 +1,5 @@
-// AsBroadcaster and the objects for the player's surroundings: Key, Mouse,
-// Stage and System. There is no user input when rendering offline, so the
-// queries answer as if no key were down.
+// AsBroadcaster and the objects for the player's surroundings: Stage and
+// System (Key and Mouse have a file of their own).
 #include "swf/avm1/builtins/builtins.h"
 
 namespace marlin::swf::avm1 {
@@ -76,14 +75,6 @@ Value Initialize(Interpreter& vm, Object*, Args& args) {
     return Value();
 }
 
-Value False(Interpreter&, Object*, Args&) {
-    return Value(false);
-}
-
-Value Zero(Interpreter&, Object*, Args&) {
-    return Value(0.0);
-}
-
 Value Nothing(Interpreter&, Object*, Args&) {
     return Value();
 }
@@ -101,18 +92,6 @@ constexpr MethodEntry kBroadcasterMethods[] = {
     {"addListener", AddListener},
     {"removeListener", RemoveListener},
     {"broadcastMessage", BroadcastMessage},
-};
-
-constexpr MethodEntry kKeyMethods[] = {
-    {"isDown", False},
-    {"isToggled", False},
-    {"getCode", Zero},
-    {"getAscii", Zero},
-};
-
-constexpr MethodEntry kMouseMethods[] = {
-    {"show", Zero},
-    {"hide", Zero},
 };
 
 Object* Broadcaster(Interpreter& vm, const char* name) {
@@ -134,21 +113,6 @@ void InstallSystemObjects(Interpreter& vm) {
     Object* b = vm.NewFunction(Nothing);
     vm.global->SetOwn("AsBroadcaster", Value(b), kDontEnum);
     InstallMethods(vm, b, kBroadcasterMethods);
-
-    Object* key = Broadcaster(vm, "Key");
-    InstallMethods(vm, key, kKeyMethods);
-    const std::pair<const char*, int> keys[] = {
-        {"BACKSPACE", 8}, {"CAPSLOCK", 20}, {"CONTROL", 17}, {"DELETEKEY", 46}, {"DOWN", 40},
-        {"END", 35},      {"ENTER", 13},    {"ESCAPE", 27},  {"HOME", 36},      {"INSERT", 45},
-        {"LEFT", 37},     {"PGDN", 34},     {"PGUP", 33},    {"RIGHT", 39},     {"SHIFT", 16},
-        {"SPACE", 32},    {"TAB", 9},       {"UP", 38},      {"ALT", 18},
-    };
-    for (const auto& [name, code] : keys) {
-        vm.Constant(key, name, Value(code));
-    }
-
-    Object* mouse = Broadcaster(vm, "Mouse");
-    InstallMethods(vm, mouse, kMouseMethods);
 
     Object* stage = Broadcaster(vm, "Stage");
     Getter(vm, stage, "width", StageWidth);
