@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "swf/avm1/clip_events.h"
+#include "swf/avm1/pointer_drag.h"
 #include "swf/hit_test.h"
 #include "swf/timeline_runner.h"
 
@@ -259,6 +260,7 @@ void TimelineRunner::PointerMove(double x, double y) {
     pointerY_ = y;
     scripts_->input.mouseX = x / 20;
     scripts_->input.mouseY = y / 20;
+    avm1::FollowPointer(*scripts_);
     std::vector<StatePtr> clips;
     CollectClips(root_, clips);
     for (const StatePtr& clip : clips) {

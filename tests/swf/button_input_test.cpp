@@ -318,6 +318,70 @@ TEST(ButtonInput, ClipsWithHandlersAndListenersHearThePointerAndKeys) {
                                                "box onRelease", "key 65 true", "key 66 false"}));
 }
 
+// A named sprite dragged with its centre locked inside a box; a Mouse
+// listener stops the drag on release and traces _xmouse of the root and of
+// the sprite.
+TEST(ButtonInput, DraggedClipFollowsThePointerInsideItsBox) {
+    MovieWriter w(100, 100, 12, 6);
+    writer::TimelineWriter sprite;
+    sprite.Place(Square(w, {0, 0, 0, 255}, 0, 0, 200), 1);
+    sprite.ShowFrame();
+    PlaceObject p;
+    p.version = 2;
+    p.depth = 1;
+    p.hasCharacter = true;
+    p.characterId = w.DefineSprite(sprite);
+    p.hasName = true;
+    p.name = "box";
+    w.Add(p);
+    constexpr std::uint8_t kGetVariable = 0x1C, kEndDrag = 0x28;
+    ScriptBuilder frame;
+    // box.startDrag(true, 0, 0, 50, 40)
+    frame.Push({40.0, 50.0, 0.0, 0.0, true, 5.0})
+        .GetVariable("box")
+        .Push({std::string("startDrag")})
+        .Op(kCallMethod)
+        .Op(kPop);
+    // l.onMouseUp = function () { stopDrag(); trace(_xmouse + " " + box._xmouse); }
+    ScriptBuilder up;
+    up.Op(kEndDrag)
+        .GetVariable("_xmouse")
+        .Push({std::string(" ")})
+        .Op(kAdd2)
+        .GetVariable("box")
+        .Push({std::string("_xmouse")})
+        .Op(kGetMember)
+        .Op(kAdd2)
+        .Op(kTrace);
+    frame.Push({std::string("l"), 0.0}).Op(kInitObject).Op(kSetVariable);
+    frame.GetVariable("l").Push({std::string("onMouseUp")}).Function("", {}, 2, up).Op(kSetMember);
+    frame.GetVariable("l")
+        .Push({1.0, std::string("Mouse")})
+        .Op(kGetVariable)
+        .Push({std::string("addListener")})
+        .Op(kCallMethod)
+        .Op(kPop)
+        .Op(kStop);
+    w.Actions(frame.ToActionList());
+    w.ShowFrame();
+
+    std::vector<std::string> lines;
+    TimelineRunner r(Parse(w), [&](const std::string& l) { lines.push_back(l); });
+    auto at = [&] {
+        const Matrix& m = r.Stage().at(1).matrix;
+        return std::pair{m.tx / 20, m.ty / 20};
+    };
+    r.PointerMove(30 * 20, 20 * 20);
+    EXPECT_EQ(at(), (std::pair{30.0, 20.0}));
+    r.PointerMove(80 * 20, 70 * 20);
+    EXPECT_EQ(at(), (std::pair{50.0, 40.0}));  // held inside the box
+    r.PointerButton(true);
+    r.PointerButton(false);
+    EXPECT_EQ(lines, (std::vector<std::string>{"80 30"}));
+    r.PointerMove(10 * 20, 10 * 20);
+    EXPECT_EQ(at(), (std::pair{50.0, 40.0}));  // dropped
+}
+
 TEST(ButtonInput, PlayerPlacesThePointerAsItDrawsTheStage) {
     const ButtonMovie m = MakeButtonMovie();
     Player player;

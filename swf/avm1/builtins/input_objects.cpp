@@ -2,6 +2,7 @@
 // keys and pointer, and answer what is held down now. Offline rendering has
 // no input, so nothing is down there.
 #include "swf/avm1/builtins/builtins.h"
+#include "swf/avm1/pointer_drag.h"
 
 namespace marlin::swf::avm1 {
 
@@ -43,6 +44,27 @@ Value HidePointer(Interpreter& vm, Object*, Args&) {
     const bool was = vm.input.pointerShown;
     vm.input.pointerShown = false;
     return Value(was ? 1 : 0);
+}
+
+// MovieClip.startDrag(lockCenter, left, top, right, bottom): the box
+// applies when all four sides are given.
+Value StartDragMethod(Interpreter& vm, Object* self, Args& args) {
+    SpriteState* clip = vm.ClipOf(Value(self));
+    if (clip == nullptr) {
+        return Value();
+    }
+    double box[4] = {};
+    const bool constrain = args.size() >= 5;
+    for (std::size_t i = 0; constrain && i < 4; ++i) {
+        box[i] = vm.ToNumber(args[i + 1]);
+    }
+    StartDragging(vm, *clip, vm.ToBoolean(Arg(args, 0)), constrain ? box : nullptr);
+    return Value();
+}
+
+Value StopDragMethod(Interpreter& vm, Object*, Args&) {
+    StopDragging(vm);
+    return Value();
 }
 
 constexpr MethodEntry kKeyMethods[] = {
@@ -105,6 +127,17 @@ void InstallInputObjects(Interpreter& vm) {
     }
     Object* mouse = InputBroadcaster(vm, "Mouse");
     FixedMethods(vm, mouse, kMouseMethods);
+
+    // Dragging replaces the clip class's placeholders, keeping their flags.
+    constexpr MethodEntry kDragMethods[] = {
+        {"startDrag", StartDragMethod},
+        {"stopDrag", StopDragMethod},
+    };
+    for (const MethodEntry& m : kDragMethods) {
+        if (Property* p = vm.movieClipProto->FindOwn(m.name)) {
+            p->value = Value(vm.NewFunction(m.fn));
+        }
+    }
 }
 
 }  // namespace marlin::swf::avm1
