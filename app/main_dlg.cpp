@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "app/about_dlg.h"
+#include "app/movie_key_codes.h"
 #include "app/own_version.h"
 #include "app/settings_owners.h"
 #include "app/shell_launcher.h"
@@ -181,6 +182,7 @@ CMainDlg::CMainDlg(wxWindow* parent, MainDlgPlaces places)
     Bind(wxEVT_LEFT_DCLICK, &CMainDlg::OnLeftDoubleClick, this);
     Bind(wxEVT_LEAVE_WINDOW, &CMainDlg::OnMouseLeave, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CMainDlg::OnCaptureLost, this);
+    Bind(wxEVT_CHAR_HOOK, &CMainDlg::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainDlg::OnClose, this);
     Bind(EVT_MARLIN_MESSAGE, &CMainDlg::OnMessage, this);
     Bind(wxEVT_TIMER, &CMainDlg::OnTimer, this);
@@ -880,11 +882,48 @@ void CMainDlg::SetToolbarEnabled(bool enabled) {
     RefreshToolbar();
 }
 
+bool CMainDlg::ForwardPointer(const wxPoint& point, MovieInput::Kind kind) {
+    const wxRect picture(movieRect_.x, movieRect_.y, movieRect_.width, movieRect_.height);
+    if (!IsPlaying() || !movieBitmap_.IsOk() || (!moviePressed_ && !picture.Contains(point))) {
+        return false;
+    }
+    MovieInput input;
+    input.kind = kind;
+    input.x = point.x - movieRect_.x;
+    input.y = point.y - movieRect_.y;
+    session_->PostInput(input);
+    return true;
+}
+
+void CMainDlg::OnCharHook(wxKeyEvent& event) {
+    // Keys go to the movie while the pointer rests on it; the window gets
+    // no key releases here, so a key is pressed and released at once.
+    const int code = MovieKeyCode(event.GetKeyCode());
+    const wxPoint pointer = ScreenToClient(wxGetMousePosition());
+    const wxRect picture(movieRect_.x, movieRect_.y, movieRect_.width, movieRect_.height);
+    if (code == 0 || !IsPlaying() || !movieBitmap_.IsOk() || !picture.Contains(pointer)) {
+        event.Skip();
+        return;
+    }
+    const wxChar typed = event.GetUnicodeKey();
+    MovieInput input;
+    input.keyCode = code;
+    input.ascii = typed != WXK_NONE && typed < 0x7F ? static_cast<int>(typed) : 0;
+    if (input.ascii >= 'A' && input.ascii <= 'Z' && !event.ShiftDown()) {
+        input.ascii += 'a' - 'A';
+    }
+    input.kind = MovieInput::Kind::KeyDown;
+    session_->PostInput(input);
+    input.kind = MovieInput::Kind::KeyUp;
+    session_->PostInput(input);
+}
+
 void CMainDlg::OnMouseMove(wxMouseEvent& event) {
     if (dragging_) {
         Move(ClientToScreen(event.GetPosition()) - dragOffset_);
         return;
     }
+    ForwardPointer(event.GetPosition(), MovieInput::Kind::PointerMove);
     const SkinElement under = ElementAt(event.GetPosition());
     for (SkinElement e : kElements) {
         if (states_[Index(e)] == PictureState::Disabled) {
@@ -909,6 +948,14 @@ void CMainDlg::OnMouseLeave(wxMouseEvent&) {
 
 void CMainDlg::OnLeftDown(wxMouseEvent& event) {
     const wxPoint point = event.GetPosition();
+    if (ForwardPointer(point, MovieInput::Kind::PointerDown)) {
+        // The movie follows the pointer until the release, wherever it goes.
+        moviePressed_ = true;
+        if (!HasCapture()) {
+            CaptureMouse();
+        }
+        return;
+    }
     const SkinElement under = ElementAt(point);
     if (under != SkinElement::None && states_[Index(under)] != PictureState::Disabled) {
         SetState(under, PictureState::Pressed);
@@ -924,6 +971,14 @@ void CMainDlg::OnLeftDown(wxMouseEvent& event) {
 }
 
 void CMainDlg::OnLeftUp(wxMouseEvent& event) {
+    if (moviePressed_) {
+        ForwardPointer(event.GetPosition(), MovieInput::Kind::PointerUp);
+        moviePressed_ = false;
+        if (HasCapture()) {
+            ReleaseMouse();
+        }
+        return;
+    }
     if (dragging_) {
         dragging_ = false;
         if (HasCapture()) {
@@ -941,6 +996,10 @@ void CMainDlg::OnLeftUp(wxMouseEvent& event) {
 
 void CMainDlg::OnCaptureLost(wxMouseCaptureLostEvent&) {
     dragging_ = false;
+    if (moviePressed_) {
+        ForwardPointer(ScreenToClient(wxGetMousePosition()), MovieInput::Kind::PointerUp);
+        moviePressed_ = false;
+    }
 }
 
 void CMainDlg::OnLeftDoubleClick(wxMouseEvent& event) {

@@ -136,6 +136,10 @@ class CMainDlg : public wxDialog {
     void OnLeftDoubleClick(wxMouseEvent& event);
     void OnMouseLeave(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    // Hands the pointer to the playing movie when it is over the movie's
+    // picture (or pressed there); false when the movie does not take it.
+    bool ForwardPointer(const wxPoint& point, MovieInput::Kind kind);
     void OnClose(wxCloseEvent& event);
     void OnMessage(MarlinMessageEvent& event);
     void OnTimer(wxTimerEvent& event);
@@ -229,6 +233,7 @@ class CMainDlg : public wxDialog {
     std::uint64_t frameSerial_ = 0;
     wxBitmap movieBitmap_;
     PlayerRect movieRect_;
+    bool moviePressed_ = false;  // the left button went down on the movie
     wxBitmap logoBitmap_;
     std::vector<std::uint8_t> logoBits_;
     std::int64_t logoLastTickMs_ = 0;

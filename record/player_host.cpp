@@ -44,8 +44,10 @@ std::unique_ptr<PlayWindow> CreatePlayer(const std::string& path, const PlayerRe
     auto window = std::make_unique<PlayWindow>();
     window->player = std::make_unique<swf::Player>();
     window->rect = rect;
-    window->player->Load(path);  // a failed load shows an empty picture
-    window->player->Play();
+    // A failed load shows an empty picture. A loaded movie plays already;
+    // a stop() on its first frame must hold (a movie waiting for its Play
+    // button).
+    window->player->Load(path);
     return window;
 }
 

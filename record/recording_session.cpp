@@ -304,7 +304,9 @@ void RecordingSession::PlayThreadProc(MovieToPlay movie, std::uint64_t generatio
     std::vector<std::uint8_t> preview(
         static_cast<std::size_t>(swf::DibStride(rect.width, kGrabDepth)) * rect.height);
     std::int64_t lastAdvance = clock_->NowMs();
+    input_.Clear();  // what was meant for an earlier movie
     auto advance = [&] {
+        input_.DeliverTo(player, rect.width, rect.height);
         const std::int64_t now = clock_->NowMs();
         player.AdvanceMs(static_cast<double>(now - lastAdvance));
         lastAdvance = now;

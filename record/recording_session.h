@@ -23,6 +23,7 @@
 
 #include <condition_variable>
 #include "app/app_settings.h"
+#include "record/movie_input.h"
 #include "record/player_host.h"
 #include "res/messages.h"
 
@@ -111,6 +112,10 @@ class RecordingSession {
     // Mean microseconds of one draw plus its first append, over the recording.
     double MeanGrabAppendMicros() const;
 
+    // The user's pointer or a key on the movie; the play thread hands it to
+    // its player before the next frame (the recording sees its effect).
+    void PostInput(const MovieInput& input) { input_.Post(input); }
+
     // Copies the latest published picture when it is newer than `serial`.
     bool CopyLatestFrame(PublishedFrame& out, std::uint64_t serial = 0) const;
     // Waits until the current play thread has released its objects.
@@ -166,6 +171,7 @@ class RecordingSession {
     std::thread releaseThread_;
     std::atomic<std::uint64_t> playGeneration_{0};
 
+    MovieInputQueue input_;
     mutable std::mutex frameMutex_;
     PublishedFrame latest_;
 };

@@ -13,5 +13,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev \
   libpulse-dev pulseaudio pulseaudio-utils \
   libcurl4-openssl-dev ffmpeg \
-  libgtest-dev libgmock-dev xvfb xauth xdg-utils libx11-dev dpkg-dev \
+  libgtest-dev libgmock-dev xvfb xauth xdg-utils libx11-dev libxtst-dev dpkg-dev \
   clang libclang-rt-14-dev parallel

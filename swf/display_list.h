@@ -19,6 +19,7 @@ class Object;
 
 struct SpriteState;
 class Drawing;
+struct ButtonDefinition;
 
 // The text an edit text shows now: its initial text at first, later
 // whatever scripts set. It belongs to the placed instance.
@@ -104,6 +105,9 @@ struct SpriteState : std::enable_shared_from_this<SpriteState> {
     // A clip that masks this one (setMask), while both live.
     std::weak_ptr<SpriteState> mask;
     bool isMask = false;  // masks another clip: not drawn itself
+    // A button instance: its definition and the state it shows.
+    const ButtonDefinition* button = nullptr;
+    enum class ButtonState : std::uint8_t { Up, Over, Down } buttonState = ButtonState::Up;
 };
 
 }  // namespace marlin::swf

@@ -85,6 +85,9 @@ struct Player::Impl {
         sound->Follow(*runner);
         sound->FrameEntered();
     }
+
+    // Scripts that input ran may have started sounds or moved timelines.
+    void FollowInput() { sound->Follow(*runner); }
 };
 
 Player::Player() : impl_(std::make_unique<Impl>()) {}
@@ -185,6 +188,39 @@ void Player::GotoFrame(int frame) {
     if (impl_->runner) {
         impl_->runner->GotoFrame(frame);
         impl_->sound->Follow(*impl_->runner);
+    }
+}
+
+void Player::PointerMove(double x, double y, int width, int height) {
+    if (!impl_->runner || width <= 0 || height <= 0) {
+        return;
+    }
+    // The inverse of the "show all" placement the renderer draws with.
+    const Rect& frame = impl_->movie->frameSize;
+    const double stageW = (static_cast<double>(frame.xMax) - frame.xMin) / 20.0;
+    const double stageH = (static_cast<double>(frame.yMax) - frame.yMin) / 20.0;
+    const double scale = stageW > 0 && stageH > 0 ? std::min(width / stageW, height / stageH) : 0;
+    if (!(scale > 0)) {
+        return;
+    }
+    const double offsetX = (width - stageW * scale) / 2.0;
+    const double offsetY = (height - stageH * scale) / 2.0;
+    impl_->runner->PointerMove((x - offsetX) / scale * 20.0 + frame.xMin,
+                               (y - offsetY) / scale * 20.0 + frame.yMin);
+    impl_->FollowInput();
+}
+
+void Player::PointerButton(bool down) {
+    if (impl_->runner) {
+        impl_->runner->PointerButton(down);
+        impl_->FollowInput();
+    }
+}
+
+void Player::KeyInput(int keyCode, int ascii, bool down) {
+    if (impl_->runner) {
+        impl_->runner->KeyEvent(keyCode, ascii, down);
+        impl_->FollowInput();
     }
 }
 

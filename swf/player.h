@@ -87,6 +87,15 @@ class Player {
     // The movie's sound volume, 0..100 (100 by default), for all that is
     // mixed after the call.
     void SetSoundVolume(int percent);
+    // The user's input. The pointer is placed in the pixels of a picture
+    // drawn width x height by DrawInto (the stage shown whole, centred);
+    // buttons change state and the scripts the input sets off run at once.
+    // Key codes are those scripts see (Key.getCode), with the character's
+    // code (Key.getAscii) when the key types one.
+    void PointerMove(double x, double y, int width, int height);
+    void PointerButton(bool down);
+    void KeyInput(int keyCode, int ascii, bool down);
+
     // What the movie's trace actions print, one call per line; set before
     // Load to see the first frame's output too.
     void SetTraceSink(std::function<void(const std::string&)> sink);

@@ -10,6 +10,9 @@ PlayerSound::PlayerSound(std::shared_ptr<const Movie> movie)
 
 void PlayerSound::Follow(TimelineRunner& runner) {
     std::set<const void*> moved;
+    for (const StartSound& start : runner.TakeButtonSounds()) {
+        mixer_.Start(start);
+    }
     for (const TimelineRunner::FrameCue& cue : runner.TakeFrameCues()) {
         std::shared_ptr<const SpriteState> state = cue.state.lock();
         if (!state) {

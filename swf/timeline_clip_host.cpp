@@ -96,7 +96,8 @@ void TimelineRunner::Unloaded(DisplayObject& object) {
         return;
     }
     const std::size_t before = due_.size();
-    if (!object.sprite->textField) {  // edit texts get no unload event
+    if (!object.sprite->textField &&
+        !object.sprite->button) {  // edit texts and buttons get no unload event
         QueueClipEvent(object.sprite, avm1::kEventUnload, "onUnload");
     }
     for (std::size_t i = before; i < due_.size(); ++i) {

@@ -88,6 +88,12 @@ TimelineRunner::TimelineRunner(std::shared_ptr<const Movie> movie,
 
 TimelineRunner::~TimelineRunner() = default;
 
+bool TimelineRunner::RunsAsInstance(std::uint16_t characterId) const {
+    const Character* c = movie_->Find(characterId);
+    return c != nullptr && (std::holds_alternative<SpriteDefinition>(*c) ||
+                            std::holds_alternative<ButtonDefinition>(*c));
+}
+
 const Timeline* TimelineRunner::SpriteTimeline(std::uint16_t characterId) const {
     const Character* c = movie_->Find(characterId);
     const auto* sprite = c ? std::get_if<SpriteDefinition>(c) : nullptr;
@@ -114,25 +120,8 @@ void TimelineRunner::StartCharacter(const StatePtr& parent, DisplayObject& objec
     if (button == nullptr || !object.sprite) {
         return;
     }
-    // A button shows the characters of its up state, each placed as its
-    // record says; sprites among them play on their own.
-    const StatePtr holder = object.sprite;
-    for (const ButtonRecord& r : button->records) {
-        DisplayList& list = holder->displayList;
-        if (!r.up || list.contains(r.depth) || *liveUnits_ >= kMaxLiveUnits) {
-            continue;
-        }
-        ++*liveUnits_;
-        DisplayObject child;
-        child.depth = r.depth;
-        child.characterId = r.characterId;
-        child.matrix = r.matrix;
-        child.colorTransform = r.colorTransform;
-        child.blendMode = r.blendMode;
-        child.filters = r.filters;
-        DisplayObject& placed = list[r.depth] = std::move(child);
-        StartCharacter(holder, placed, live, nesting + 1);
-    }
+    object.sprite->button = button;
+    ShowButtonState(object.sprite, SpriteState::ButtonState::Up, live, nesting);
 }
 
 void TimelineRunner::StartTextField(const StatePtr& parent, DisplayObject& object,
@@ -164,7 +153,7 @@ void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object
         });
     placedThisTick_.insert(object.sprite.get());
     SpriteState& sprite = *object.sprite;
-    sprite.placedBy = placing_;
+    sprite.placedBy = timeline == &kButtonTimeline ? nullptr : placing_;
     if (object.name.empty()) {
         // Unnamed instances get a name scripts can use.
         object.name = "instance" + std::to_string(++instanceNames_);
@@ -175,7 +164,9 @@ void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object
     sprite.depth = object.depth;
     sprite.timeline = timeline;
     sprite.nesting = nesting + 1;
-    if (live) {
+    // Buttons answer the mouse, not clip events.
+    const bool events = live && timeline != &kButtonTimeline;
+    if (events) {
         // Construct runs inside the call of a script that makes a clip;
         // for clips the timeline places, it waits with initialize for the
         // scripts to start, ahead of the frame's own.
@@ -187,7 +178,7 @@ void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object
         }
     }
     // A parent's load comes before its children's.
-    if (live) {
+    if (events) {
         QueueClipEvent(object.sprite, avm1::kEventLoad, "onLoad");
     }
     if (!timeline->frames.empty()) {

@@ -61,6 +61,14 @@ class TimelineRunner : public avm1::ClipHost {
     // The cues since the last call: the constructor's, then each Tick's and
     // GotoFrame's, in the order the frames were entered.
     std::vector<FrameCue> TakeFrameCues() { return std::exchange(cues_, {}); }
+    // The user's input, the pointer in stage twips. Buttons change state
+    // and every script the event sets off runs before these return.
+    void PointerMove(double x, double y);
+    void PointerButton(bool down);
+    void KeyEvent(int keyCode, int ascii, bool down);
+    // Sounds buttons started since the last call (DefineButtonSound).
+    std::vector<StartSound> TakeButtonSounds() { return std::exchange(buttonSounds_, {}); }
+
     // What the movie's trace actions print, one call per line.
     void SetTraceSink(std::function<void(const std::string&)> sink);
     // The movie asked to quit (fscommand "quit").
@@ -114,6 +122,8 @@ class TimelineRunner : public avm1::ClipHost {
     void Advance(const StatePtr& state, const Timeline& timeline, int nesting);
     void RunDueActions();
     const Timeline* SpriteTimeline(std::uint16_t characterId) const;
+    // A sprite or a button: a character that runs as an instance of its own.
+    bool RunsAsInstance(std::uint16_t characterId) const;
     StatePtr SharedOf(SpriteState& clip);
 
     // Clip events (PlaceObject clip actions and the matching methods).
@@ -129,6 +139,18 @@ class TimelineRunner : public avm1::ClipHost {
     bool WantsUnload(SpriteState& clip, int nesting = 0);
     void FinishRemoval(const StatePtr& clip);
     void QueueUnloadHandlers(const StatePtr& clip, int nesting);
+
+    // Buttons and pointer input.
+    void ShowButtonState(const StatePtr& button, SpriteState::ButtonState shown, bool live,
+                         int nesting);
+    StatePtr MouseTargetIn(const StatePtr& clip, double x, double y);
+    bool WantsMouse(const SpriteState& clip);
+    // A mouse target went through a transition (a ButtonCondition).
+    void Transition(const StatePtr& target, std::uint16_t condition);
+    void BeginInput();
+    void EndInput();
+    void CollectClips(const StatePtr& clip, std::vector<StatePtr>& out);
+    void Broadcast(const char* object, const char* message);
 
     std::shared_ptr<const Movie> movie_;
     StatePtr root_;
@@ -152,6 +174,11 @@ class TimelineRunner : public avm1::ClipHost {
     // shared with the instances, which may outlive the runner.
     std::shared_ptr<long long> liveUnits_;
     std::vector<FrameCue> cues_;
+    // The pointer: where it is, what it is over and what it pressed.
+    double pointerX_ = 0, pointerY_ = 0;
+    bool pointerDown_ = false;
+    std::weak_ptr<SpriteState> hovered_, pressed_;
+    std::vector<StartSound> buttonSounds_;
 };
 
 }  // namespace marlin::swf

@@ -1,4 +1,5 @@
 #include "swf/avm1/activation.h"
+#include "swf/avm1/pointer_drag.h"
 
 #include <chrono>
 #include <cmath>
@@ -352,6 +353,7 @@ Activation::Flow Activation::Dispatch(std::uint8_t code, const std::uint8_t* dat
         case 0x27:
             return StartDrag();
         case 0x28:  // EndDrag
+            StopDragging(vm_);
             return Flow::Next;
         case 0x2A:
             return Throw();
@@ -1694,13 +1696,17 @@ Activation::Flow Activation::RemoveSprite() {
 }
 
 Activation::Flow Activation::StartDrag() {
-    Pop();  // target
-    Pop();  // lock centre
+    const Value target = Pop();
+    const bool lockCenter = vm_.ToBoolean(Pop());
     const bool constrain = vm_.ToBoolean(Pop());
+    double box[4] = {};  // left, top, right, bottom; popped bottom first
     if (constrain) {
-        for (int i = 0; i < 4; ++i) {
-            Pop();
+        for (int i = 3; i >= 0; --i) {
+            box[i] = vm_.ToNumber(Pop());
         }
+    }
+    if (SpriteState* clip = ClipFromValue(target)) {
+        StartDragging(vm_, *clip, lockCenter, constrain ? box : nullptr);
     }
     return Flow::Next;
 }

@@ -4,6 +4,7 @@
 
 #include "swf/avm1/interpreter.h"
 #include "swf/drawing.h"
+#include "swf/avm1/pointer_drag.h"
 #include "swf/movie.h"
 
 namespace marlin::swf::avm1 {
@@ -249,8 +250,11 @@ Value Interpreter::GetClipProperty(SpriteState& clip, int index) {
         case 19:
             return Value("HIGH");
         case 20:
-        case 21:
-            return Value(0.0);
+        case 21: {
+            double x = 0, y = 0;
+            PointerIn(*this, clip, x, y);
+            return Value(index == 20 ? x : y);
+        }
         default:
             return Value();
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "swf/avm1/clip_host.h"
+#include "swf/avm1/input_state.h"
 #include "swf/avm1/object.h"
 #include "swf/avm1/random_numbers.h"
 #include "swf/avm1/value.h"
@@ -183,6 +184,8 @@ class Interpreter {
     // same way every time, and several players of one movie (the converter
     // draws frames with one per thread) agree frame by frame.
     RandomSource random{0};
+
+    InputState input;  // kept up to date by the timeline's input handling
 
     int callDepth = 0;
     // Activations running now (their stacks and registers are GC roots).

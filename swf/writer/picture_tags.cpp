@@ -170,11 +170,25 @@ std::uint16_t MovieWriter::DefineButton(ButtonDefinition button) {
     w.U16(button.id);
     if (button.version >= 2) {
         w.U8(button.trackAsMenu ? 1 : 0);
-        w.U16(0);  // no actions
-        w.Bytes(records.Take());
+        std::vector<std::uint8_t> recordBytes = records.Take();
+        // The offset counts from its own field to the first condition record.
+        w.U16(button.actions.empty() ? 0 : static_cast<std::uint16_t>(2 + recordBytes.size()));
+        w.Bytes(recordBytes);
+        for (std::size_t i = 0; i < button.actions.size(); ++i) {
+            const ButtonAction& a = button.actions[i];
+            const bool last = i + 1 == button.actions.size();
+            w.U16(last ? 0 : static_cast<std::uint16_t>(4 + a.actions.size()));
+            w.U16(static_cast<std::uint16_t>((a.conditions & 0x1FF) | (a.keyCode << 9)));
+            w.Bytes(a.actions);
+        }
     } else {
         w.Bytes(records.Take());
-        w.U8(0);  // an empty action list
+        // One action list, run on release.
+        if (!button.actions.empty()) {
+            w.Bytes(button.actions.front().actions);
+        } else {
+            w.U8(0);
+        }
     }
     RawTag(button.version >= 2 ? 34 : 7, w.Take(), false);
     // A DefineButton's records take their colour transform from a tag of

@@ -24,6 +24,7 @@ void InstallMovieClipClass(Interpreter& vm);
 void InstallMovieClipDrawing(Interpreter& vm);
 void InstallGlobalFunctions(Interpreter& vm);
 void InstallSystemObjects(Interpreter& vm);
+void InstallInputObjects(Interpreter& vm);
 void InstallColorClass(Interpreter& vm);
 void InstallNativeLookup(Interpreter& vm);
 void InstallTextFormatClass(Interpreter& vm);

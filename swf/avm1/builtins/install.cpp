@@ -42,6 +42,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallMovieClipDrawing(vm);
     InstallGlobalFunctions(vm);
     InstallSystemObjects(vm);
+    InstallInputObjects(vm);
     InstallColorClass(vm);
     InstallTextFormatClass(vm);
     InstallTextFieldClass(vm);

@@ -1,6 +1,5 @@
-// AsBroadcaster and the objects for the player's surroundings: Key, Mouse
-// and System. There is no user input when rendering offline, so the
-// queries answer as if no key were down.
+// AsBroadcaster and the System object (Key, Mouse and Stage have files of
+// their own).
 #include "swf/avm1/builtins/builtins.h"
 #include "swf/avm1/builtins/class_kit.h"
 
@@ -77,14 +76,6 @@ Value Initialize(Interpreter& vm, Object*, Args& args) {
     return Value();
 }
 
-Value False(Interpreter&, Object*, Args&) {
-    return Value(false);
-}
-
-Value Zero(Interpreter&, Object*, Args&) {
-    return Value(0.0);
-}
-
 Value Nothing(Interpreter&, Object*, Args&) {
     return Value();
 }
@@ -94,37 +85,6 @@ constexpr MethodEntry kBroadcasterMethods[] = {
     {"addListener", AddListener},
     {"removeListener", RemoveListener},
     {"broadcastMessage", BroadcastMessage},
-};
-
-constexpr MethodEntry kKeyMethods[] = {
-    {"isDown", False}, {"isToggled", False}, {"isAccessible", False},
-    {"getCode", Zero}, {"getAscii", Zero},
-};
-
-// Mouse.show and Mouse.hide answer whether the pointer was shown before.
-Value SetPointerShown(Object* mouse, bool shown) {
-    if (!mouse) {
-        return Value(0);
-    }
-    if (mouse->slots.empty()) {
-        mouse->slots.push_back(Value(true));
-    }
-    const bool was = !mouse->slots[0].IsBool() || mouse->slots[0].AsBool();
-    mouse->slots[0] = Value(shown);
-    return Value(was ? 1 : 0);
-}
-
-Value MouseShow(Interpreter& vm, Object*, Args&) {
-    return SetPointerShown(vm.Get(vm.global, "Mouse").AsObject(), true);
-}
-
-Value MouseHide(Interpreter& vm, Object*, Args&) {
-    return SetPointerShown(vm.Get(vm.global, "Mouse").AsObject(), false);
-}
-
-constexpr MethodEntry kMouseMethods[] = {
-    {"show", MouseShow},
-    {"hide", MouseHide},
 };
 
 Object* Broadcaster(Interpreter& vm, const char* name) {
@@ -149,22 +109,6 @@ void InstallSystemObjects(Interpreter& vm) {
     vm.global->SetOwn("AsBroadcaster", Value(b), kDontEnum);
     InstallMethods(vm, b, kBroadcasterMethods);
 
-    Object* key = Broadcaster(vm, "Key");
-    InstallMethods(vm, key, kKeyMethods);
-    const std::pair<const char*, int> keys[] = {
-        {"BACKSPACE", 8}, {"CAPSLOCK", 20}, {"CONTROL", 17}, {"DELETEKEY", 46}, {"DOWN", 40},
-        {"END", 35},      {"ENTER", 13},    {"ESCAPE", 27},  {"HOME", 36},      {"INSERT", 45},
-        {"LEFT", 37},     {"PGDN", 34},     {"PGUP", 33},    {"RIGHT", 39},     {"SHIFT", 16},
-        {"SPACE", 32},    {"TAB", 9},       {"UP", 38},      {"ALT", 18},
-    };
-    for (const auto& [name, code] : keys) {
-        vm.Constant(key, name, Value(code));
-    }
-    Seal(key);
-
-    Object* mouse = Broadcaster(vm, "Mouse");
-    InstallMethods(vm, mouse, kMouseMethods);
-    Seal(mouse);
 
     Object* system = vm.NewObject();
     vm.global->SetOwn("System", Value(system), kDontEnum);
