@@ -87,28 +87,12 @@ constexpr MethodEntry kBroadcasterMethods[] = {
     {"broadcastMessage", BroadcastMessage},
 };
 
-Object* Broadcaster(Interpreter& vm, const char* name) {
-    Object* o = vm.NewObject();
-    vm.global->SetOwn(name, Value(o), kDontEnum);
-    o->SetOwn("constructor", vm.Get(vm.global, "Object"), kHidden);
-    MakeBroadcaster(vm, o);
-    return o;
-}
-
-// Key and Mouse are sealed: every member hidden, permanent and read-only.
-void Seal(Object* o) {
-    for (const Property* p : o->OwnInOrder()) {
-        o->FindOwn(p->name)->flags = kHiddenConst;
-    }
-}
-
 }  // namespace
 
 void InstallSystemObjects(Interpreter& vm) {
     Object* b = vm.NewFunction(Nothing);
     vm.global->SetOwn("AsBroadcaster", Value(b), kDontEnum);
     InstallMethods(vm, b, kBroadcasterMethods);
-
 
     Object* system = vm.NewObject();
     vm.global->SetOwn("System", Value(system), kDontEnum);
