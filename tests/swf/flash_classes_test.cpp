@@ -12,6 +12,7 @@
 #include "swf/parser.h"
 #include "swf/player.h"
 #include "swf/timeline_runner.h"
+#include "swf/writer/image_encoder.h"
 #include "swf/writer/script_builder.h"
 #include "swf/writer/swf_writer.h"
 
@@ -333,6 +334,36 @@ TEST(SwfFlashClasses, BitmapDataLimitsAndPixels) {
               (std::vector<std::string>{"undefined", "undefined", "(x=0, y=0, w=4, h=3)",
                                         "-15584170",  // 0xFF123456
                                         "-65536", "11259375", "0", "-1", "11259375"}));
+}
+
+// loadBitmap copies the pixels of a library bitmap found by export name.
+TEST(SwfFlashClasses, LoadBitmapCopiesALibraryPicture) {
+    MovieWriter w(100, 100, 12, 8);
+    const writer::RgbaPicture picture = writer::MakePicture(3, 2, [](int x, int y) {
+        return x == 1 && y == 0 ? Rgba{200, 100, 50, 255} : Rgba{0, 0, 0, 0};
+    });
+    const std::uint16_t id = w.DefineBitsLossless(picture, true);
+    std::vector<std::uint8_t> exports{1, 0, static_cast<std::uint8_t>(id & 0xFF),
+                                      static_cast<std::uint8_t>(id >> 8)};
+    for (char c : std::string("pic")) {
+        exports.push_back(static_cast<std::uint8_t>(c));
+    }
+    exports.push_back(0);
+    w.RawTag(56, exports);  // ExportAssets
+    Script s;
+    s.Let("b", Call(Path("flash.display.BitmapData"), "loadBitmap", {Lit(std::string("pic"))}));
+    s.Trace(Get(Path("b"), "width"));
+    s.Trace(Call(Path("b"), "getPixel", {Lit(1.0), Lit(0.0)}));
+    s.Trace(Call(Path("b"), "getPixel32", {Lit(0.0), Lit(1.0)}));
+    s.Trace(Call(Path("flash.display.BitmapData"), "loadBitmap", {Lit(std::string("none"))}));
+    w.Actions(s.b.ToActionList());
+    w.ShowFrame();
+    const auto bytes = w.Finish();
+    ParseOutcome out = ParseMovie(bytes.data(), bytes.size());
+    ASSERT_TRUE(out.result.ok()) << out.result.message;
+    std::vector<std::string> lines;
+    TimelineRunner r(out.movie, [&](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(lines, (std::vector<std::string>{"3", "13132850", "0", "undefined"}));
 }
 
 // A BitmapData attached to a clip is drawn where the clip is, and later
