@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "swf/avm1/builtins/builtins.h"
+#include "swf/hit_test.h"
 #include "swf/movie.h"
 
 namespace marlin::swf::avm1 {
@@ -347,6 +348,13 @@ Value HitTest(Interpreter& vm, Object* self, Args& args) {
     if (args.size() >= 2) {
         const double x = vm.ToNumber(args[0]) * 20;
         const double y = vm.ToNumber(args[1]) * 20;
+        if (args.size() >= 3 && vm.ToBoolean(args[2])) {
+            // The shape itself, not its box: the point in the clip's space.
+            const Matrix inverse = Invert(ToStage(vm, c));
+            return Value(ListContainsPoint(vm.Host().MovieData(), c->displayList,
+                                           inverse.a * x + inverse.c * y + inverse.tx,
+                                           inverse.b * x + inverse.d * y + inverse.ty));
+        }
         return Value(StageBounds(vm, c, x0, y0, x1, y1) && x >= x0 && x <= x1 && y >= y0 &&
                      y <= y1);
     }
