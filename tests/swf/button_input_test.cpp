@@ -4,6 +4,7 @@
 // "show all" view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "swf/timeline_runner.h"
 #include "swf/writer/script_builder.h"
 #include "swf/writer/swf_writer.h"
+#include "tests/swf/sound_test_movies.h"
 
 namespace marlin::swf {
 namespace {
@@ -460,6 +462,44 @@ TEST(ButtonInput, PlayerPlacesThePointerAsItDrawsTheStage) {
     EXPECT_EQ(lines, (std::vector<std::string>{"rollOver", "press", "release"}));
     player.StepFrame();
     EXPECT_EQ(player.CurrentFrame(), 1);
+}
+
+// DefineButtonSound: rolling over the button starts its sound.
+TEST(ButtonInput, RollOverPlaysTheButtonsSound) {
+    MovieWriter w(100, 100, test::kFps, 6);
+    const std::uint16_t soundId = w.DefineSound(test::ConstantSound(500, test::kFrameSamples));
+    ButtonDefinition b;
+    b.version = 2;
+    ButtonRecord r;
+    r.up = r.over = r.down = r.hitTest = true;
+    r.characterId = Square(w, {255, 0, 0, 255}, 0, 0, 1000);
+    r.depth = 1;
+    b.records = {r};
+    ButtonSounds sounds;
+    sounds.buttonId = w.DefineButton(b);
+    sounds.idleToOverUp = test::Start(soundId);
+    w.DefineButtonSound(sounds);
+    w.Place(sounds.buttonId, 1);
+    w.ShowFrame();
+    w.ShowFrame();
+    const std::vector<std::uint8_t> bytes = w.Finish();
+
+    Player player;
+    player.SetOfflineSound(true);
+    ASSERT_TRUE(player.LoadFromMemory(bytes.data(), bytes.size()).ok());
+    auto loudest = [&] {
+        player.StepFrame();
+        std::vector<std::int16_t> out;
+        player.TakeSound(out);
+        int most = 0;
+        for (std::int16_t v : out) {
+            most = std::max(most, std::abs(static_cast<int>(v)));
+        }
+        return most;
+    };
+    EXPECT_EQ(loudest(), 0);
+    player.PointerMove(10, 10, 100, 100);
+    EXPECT_GT(loudest(), 0);
 }
 
 }  // namespace
