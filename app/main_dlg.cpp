@@ -884,9 +884,16 @@ void CMainDlg::SetToolbarEnabled(bool enabled) {
 
 bool CMainDlg::ForwardPointer(const wxPoint& point, MovieInput::Kind kind) {
     const wxRect picture(movieRect_.x, movieRect_.y, movieRect_.width, movieRect_.height);
-    if (!IsPlaying() || !movieBitmap_.IsOk() || (!moviePressed_ && !picture.Contains(point))) {
+    const bool inside = picture.Contains(point);
+    // Once on the movie, the pointer's way off it is told too (the movie's
+    // buttons roll out).
+    const bool follows =
+        moviePressed_ || inside || (kind == MovieInput::Kind::PointerMove && pointerOnMovie_);
+    if (!IsPlaying() || !movieBitmap_.IsOk() || !follows ||
+        (kind == MovieInput::Kind::PointerDown && !inside)) {
         return false;
     }
+    pointerOnMovie_ = inside;
     MovieInput input;
     input.kind = kind;
     input.x = point.x - movieRect_.x;
@@ -937,6 +944,11 @@ void CMainDlg::OnMouseMove(wxMouseEvent& event) {
 void CMainDlg::OnMouseLeave(wxMouseEvent&) {
     if (dragging_) {
         return;
+    }
+    if (!moviePressed_ && pointerOnMovie_) {
+        // Left the window from the movie: far off its picture.
+        ForwardPointer(wxPoint(movieRect_.x - 10000, movieRect_.y - 10000),
+                       MovieInput::Kind::PointerMove);
     }
     for (SkinElement e : kElements) {
         if (states_[Index(e)] != PictureState::Disabled) {

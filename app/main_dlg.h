@@ -233,7 +233,8 @@ class CMainDlg : public wxDialog {
     std::uint64_t frameSerial_ = 0;
     wxBitmap movieBitmap_;
     PlayerRect movieRect_;
-    bool moviePressed_ = false;  // the left button went down on the movie
+    bool moviePressed_ = false;    // the left button went down on the movie
+    bool pointerOnMovie_ = false;  // the last pointer event was over the movie
     wxBitmap logoBitmap_;
     std::vector<std::uint8_t> logoBits_;
     std::int64_t logoLastTickMs_ = 0;

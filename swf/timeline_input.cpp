@@ -203,6 +203,16 @@ void TimelineRunner::Transition(const StatePtr& target, std::uint16_t condition)
         }
         return;
     }
+    // A button a script has named answers with its handlers too
+    // (myButton.onRelease = ...), after its own actions.
+    std::vector<const char*> methods;
+    if (target->scriptObject != nullptr) {
+        for (const ClipTransition& t : kClipTransitions) {
+            if (t.condition == condition) {
+                methods.push_back(t.method);
+            }
+        }
+    }
     const ButtonDefinition& button = *target->button;
     ShowButtonState(target, ShownAfter(condition, button.trackAsMenu), true, target->nesting);
     // Button actions run on the timeline the button sits in.
@@ -211,6 +221,9 @@ void TimelineRunner::Transition(const StatePtr& target, std::uint16_t condition)
         if ((a.conditions & condition) && parent) {
             due_.push_back(DueActions{parent, a.actions.data(), a.actions.size(), {}});
         }
+    }
+    for (const char* method : methods) {
+        due_.push_back(DueActions{target, nullptr, 0, method});
     }
     auto sounds = movie_->buttonSounds.find(button.id);
     if (sounds != movie_->buttonSounds.end()) {

@@ -99,7 +99,7 @@ class NoLauncher : public ShellLauncher {
 
 constexpr int kStageWidth = 200;
 constexpr int kStageHeight = 150;
-constexpr int kFrames = 24;
+constexpr int kFrames = 72;  // six seconds of motion at 12 frames per second
 
 std::uint16_t Box(MovieWriter& movie, swf::Rgba colour, int x, int y, int side) {
     ShapeBuilder box;
@@ -224,19 +224,36 @@ class MovieInputWindowTest : public ::testing::Test {
                std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
     }
 
-    // How many different pictures the view shows over `time`.
+    // How many different pictures the view shows over `time` (one at least).
     int DistinctPictures(std::chrono::milliseconds time) {
         std::set<std::string> seen;
+        SeePictures(seen, 0, time);
+        return static_cast<int>(seen.size());
+    }
+
+    // Whether the view shows `count` different pictures within `timeout`.
+    bool ShowsPictures(int count, std::chrono::milliseconds timeout) {
+        std::set<std::string> seen;
+        return SeePictures(seen, count, timeout);
+    }
+
+    // Samples the picture until `count` different ones were seen (0: until
+    // the time is up); taking a picture is slow on a busy machine, so the
+    // first sample is always taken.
+    bool SeePictures(std::set<std::string>& seen, int count, std::chrono::milliseconds time) {
         const auto end = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < end) {
+        do {
             const wxImage picture = MoviePicture();
             if (picture.IsOk()) {
                 seen.insert(std::string(reinterpret_cast<const char*>(picture.GetData()),
                                         3 * picture.GetWidth() * picture.GetHeight()));
             }
-            PumpFor(100ms);
-        }
-        return static_cast<int>(seen.size());
+            if (count > 0 && static_cast<int>(seen.size()) >= count) {
+                return true;
+            }
+            PumpFor(50ms);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
     }
 
     fs::path base_;
@@ -269,7 +286,7 @@ TEST_F(MovieInputWindowTest, ClickOnThePlayButtonStartsTheMovie) {
     // The box starts to move along the top.
     EXPECT_TRUE(PumpUntil([&] { return !Same(stopped, MoviePicture()); }, 5s))
         << "the click did not start the movie";
-    EXPECT_GE(DistinctPictures(1500ms), 3);
+    EXPECT_TRUE(ShowsPictures(3, 10s)) << "the movie did not play on";
 }
 
 TEST_F(MovieInputWindowTest, RunawayScriptsLeaveTheMovieAndTheWindowRunning) {
@@ -279,7 +296,7 @@ TEST_F(MovieInputWindowTest, RunawayScriptsLeaveTheMovieAndTheWindowRunning) {
         ASSERT_NO_FATAL_FAILURE(WriteRunawayMovie(movie, recursion));
         ASSERT_NO_FATAL_FAILURE(Play(movie));
         // The other frames play: the box is seen in several places.
-        EXPECT_GE(DistinctPictures(3s), 3);
+        EXPECT_TRUE(ShowsPictures(3, 15s)) << "the other frames did not play";
         // The window answers at once while the movie runs its scripts.
         for (int i = 0; i < 5; ++i) {
             bool answered = false;

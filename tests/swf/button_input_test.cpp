@@ -4,6 +4,7 @@
 // "show all" view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "swf/timeline_runner.h"
 #include "swf/writer/script_builder.h"
 #include "swf/writer/swf_writer.h"
+#include "tests/swf/sound_test_movies.h"
 
 namespace marlin::swf {
 namespace {
@@ -63,7 +65,7 @@ struct ButtonMovie {
     std::uint16_t upId = 0, overId = 0, downId = 0;
 };
 
-ButtonMovie MakeButtonMovie() {
+ButtonMovie MakeButtonMovie(const ScriptBuilder& firstFrame = {}) {
     MovieWriter w(100, 100, 12, 6);
     ButtonMovie m;
     m.upId = Square(w, {255, 0, 0, 255}, 0, 0, 800);
@@ -94,7 +96,7 @@ ButtonMovie MakeButtonMovie() {
     b.actions.push_back(ButtonAction{0, 'p', Code(key)});
     const std::uint16_t buttonId = w.DefineButton(b);
     w.Place(buttonId, 1, ScaleRotateTranslate(1, 1, 0, 400, 400));
-    ScriptBuilder stop;
+    ScriptBuilder stop = firstFrame;
     stop.Op(kStop);
     w.Actions(stop.ToActionList());
     w.ShowFrame();
@@ -173,6 +175,24 @@ TEST(ButtonInput, ReleaseOnAPlayButtonStartsTheMovie) {
     EXPECT_EQ(lines.back(), "frame 2");
 }
 
+TEST(ButtonInput, HandlersAScriptGivesAButtonRunAfterItsActions) {
+    // instance1.onRelease = function () { trace("handler"); }
+    ScriptBuilder handler;
+    handler.Trace("handler");
+    ScriptBuilder frame;
+    frame.GetVariable("instance1")
+        .Push({std::string("onRelease")})
+        .Function("", {}, 2, handler)
+        .Op(kSetMember);
+    const ButtonMovie m = MakeButtonMovie(frame);
+    std::vector<std::string> lines;
+    TimelineRunner r(m.movie, [&](const std::string& l) { lines.push_back(l); });
+    r.PointerMove(600, 600);
+    r.PointerButton(true);
+    r.PointerButton(false);
+    EXPECT_EQ(lines, (std::vector<std::string>{"rollOver", "press", "release", "handler"}));
+}
+
 TEST(ButtonInput, KeyConditionsAnswerWhereverThePointerIs) {
     const ButtonMovie m = MakeButtonMovie();
     std::vector<std::string> lines;
@@ -225,6 +245,46 @@ TEST(ButtonInput, HitAreaFollowsTheFilledShapeNotItsBox) {
     EXPECT_FALSE(ObjectContainsPoint(*movie, placed, 100 + 2 * 500, 2 * 500));
     EXPECT_TRUE(
         ObjectContainsPoint(*movie, placed, 100 + 2 * 900, 2 * 900));  // beyond the unscaled ring
+}
+
+// MovieClip.hitTest with the shape flag asks the fills, without it the box.
+TEST(ButtonInput, HitTestWithTheShapeFlagSeesHolesInTheClip) {
+    MovieWriter w(200, 200, 12, 6);
+    ShapeBuilder ring;
+    ring.SetStyles(ring.AddFill(SolidFill({0, 0, 0, 255})), 0, 0)
+        .Rect(0, 0, 1000, 1000)
+        .Rect(300, 300, 400, 400);
+    writer::TimelineWriter sprite;
+    sprite.Place(w.DefineShape(ring.Build()), 1);
+    sprite.ShowFrame();
+    PlaceObject p;
+    p.version = 2;
+    p.depth = 1;
+    p.hasCharacter = true;
+    p.characterId = w.DefineSprite(sprite);
+    p.hasMatrix = true;
+    p.matrix = ScaleRotateTranslate(1, 1, 0, 1000, 1000);
+    p.hasName = true;
+    p.name = "box";
+    w.Add(p);
+    ScriptBuilder frame;
+    struct Probe {
+        double x, y;
+        bool shape;
+    };
+    const Probe probes[] = {{55, 55, true}, {75, 75, true}, {75, 75, false}, {120, 120, true}};
+    for (const Probe& q : probes) {
+        frame.Push({q.shape, q.y, q.x, 3.0})
+            .GetVariable("box")
+            .Push({std::string("hitTest")})
+            .Op(kCallMethod)
+            .Op(kTrace);
+    }
+    w.Actions(frame.ToActionList());
+    w.ShowFrame();
+    std::vector<std::string> lines;
+    TimelineRunner r(Parse(w), [&](const std::string& l) { lines.push_back(l); });
+    EXPECT_EQ(lines, (std::vector<std::string>{"true", "false", "true", "false"}));
 }
 
 // A movie whose frame script makes a named sprite a button by giving it
@@ -402,6 +462,44 @@ TEST(ButtonInput, PlayerPlacesThePointerAsItDrawsTheStage) {
     EXPECT_EQ(lines, (std::vector<std::string>{"rollOver", "press", "release"}));
     player.StepFrame();
     EXPECT_EQ(player.CurrentFrame(), 1);
+}
+
+// DefineButtonSound: rolling over the button starts its sound.
+TEST(ButtonInput, RollOverPlaysTheButtonsSound) {
+    MovieWriter w(100, 100, test::kFps, 6);
+    const std::uint16_t soundId = w.DefineSound(test::ConstantSound(500, test::kFrameSamples));
+    ButtonDefinition b;
+    b.version = 2;
+    ButtonRecord r;
+    r.up = r.over = r.down = r.hitTest = true;
+    r.characterId = Square(w, {255, 0, 0, 255}, 0, 0, 1000);
+    r.depth = 1;
+    b.records = {r};
+    ButtonSounds sounds;
+    sounds.buttonId = w.DefineButton(b);
+    sounds.idleToOverUp = test::Start(soundId);
+    w.DefineButtonSound(sounds);
+    w.Place(sounds.buttonId, 1);
+    w.ShowFrame();
+    w.ShowFrame();
+    const std::vector<std::uint8_t> bytes = w.Finish();
+
+    Player player;
+    player.SetOfflineSound(true);
+    ASSERT_TRUE(player.LoadFromMemory(bytes.data(), bytes.size()).ok());
+    auto loudest = [&] {
+        player.StepFrame();
+        std::vector<std::int16_t> out;
+        player.TakeSound(out);
+        int most = 0;
+        for (std::int16_t v : out) {
+            most = std::max(most, std::abs(static_cast<int>(v)));
+        }
+        return most;
+    };
+    EXPECT_EQ(loudest(), 0);
+    player.PointerMove(10, 10, 100, 100);
+    EXPECT_GT(loudest(), 0);
 }
 
 }  // namespace
