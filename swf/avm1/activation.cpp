@@ -713,20 +713,28 @@ Activation::Flow Activation::Arithmetic(std::uint8_t code) {
     return Flow::Next;
 }
 
+Value Activation::AddOperand(const Value& raw) {
+    Object* o = raw.AsObject();
+    auto callable = [&](const char* name) {
+        const Value f = vm_.Get(o, name);
+        return f.AsObject() && f.AsObject()->IsFunction();
+    };
+    // An object with neither valueOf nor toString adds as undefined.
+    if (o && o->kind != ObjectKind::MovieClip && !callable("valueOf") && !callable("toString")) {
+        return Value();
+    }
+    const Value p = vm_.ToPrimitive(raw);
+    // A clip stays the clip; it converts to its path.
+    return p.IsObject() && p.AsObject()->kind != ObjectKind::MovieClip ? raw : p;
+}
+
 Activation::Flow Activation::Add2() {
     // valueOf first; an object it gives back leaves the operand as it was,
     // to be converted again (toString or valueOf) below.
     const Value rawB = Pop();
     const Value rawA = Pop();
-    Value b = vm_.ToPrimitive(rawB);
-    Value a = vm_.ToPrimitive(rawA);
-    // A clip stays the clip; it converts to its path.
-    if (a.IsObject() && a.AsObject()->kind != ObjectKind::MovieClip) {
-        a = rawA;
-    }
-    if (b.IsObject() && b.AsObject()->kind != ObjectKind::MovieClip) {
-        b = rawB;
-    }
+    Value b = AddOperand(rawB);
+    Value a = AddOperand(rawA);
     if (a.IsString() || b.IsString()) {
         std::string s = vm_.ToString(a);
         std::string t = vm_.ToString(b);
