@@ -1565,8 +1565,13 @@ Activation::Flow Activation::Extends() {
 
 Activation::Flow Activation::Trace() {
     const Value v = Pop();
-    // trace prints undefined by name in every version.
-    const std::string text = v.IsUndefined() ? "undefined" : vm_.ToString(v);
+    // trace prints undefined by name in every version, and a String object
+    // by the text it holds, whatever its methods say.
+    Object* o = v.AsObject();
+    const bool stringObject = o && o->kind == ObjectKind::String && o->primitive.IsString();
+    const std::string text = v.IsUndefined() ? "undefined"
+                             : stringObject  ? o->primitive.AsString()
+                                             : vm_.ToString(v);
     if (vm_.traceSink) {
         vm_.traceSink(text);
     }

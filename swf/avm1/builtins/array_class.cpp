@@ -64,10 +64,13 @@ Value ArrayCall(Interpreter& vm, Object*, Args& args) {
     return ArrayConstruct(vm, a, args);
 }
 
-// An element as join shows it: an object without a toString shows its
-// type.
+// An element as join shows it: a String object its text, an object
+// without a toString its type.
 std::string ElementText(Interpreter& vm, const Value& v) {
     Object* o = v.AsObject();
+    if (o && o->kind == ObjectKind::String && o->primitive.IsString()) {
+        return o->primitive.AsString();
+    }
     if (o && o->kind != ObjectKind::MovieClip) {
         const Value f = vm.Get(o, "toString");
         if (!f.AsObject() || !f.AsObject()->IsFunction()) {
