@@ -731,20 +731,28 @@ Activation::Flow Activation::Arithmetic(std::uint8_t code) {
     return Flow::Next;
 }
 
+Value Activation::AddOperand(const Value& raw) {
+    Object* o = raw.AsObject();
+    auto callable = [&](const char* name) {
+        const Value f = vm_.Get(o, name);
+        return f.AsObject() && f.AsObject()->IsFunction();
+    };
+    // An object with neither valueOf nor toString adds as undefined.
+    if (o && o->kind != ObjectKind::MovieClip && !callable("valueOf") && !callable("toString")) {
+        return Value();
+    }
+    const Value p = vm_.ToPrimitive(raw);
+    // A clip stays the clip; it converts to its path.
+    return p.IsObject() && p.AsObject()->kind != ObjectKind::MovieClip ? raw : p;
+}
+
 Activation::Flow Activation::Add2() {
     // valueOf first; an object it gives back leaves the operand as it was,
     // to be converted again (toString or valueOf) below.
     const Value rawB = Pop();
     const Value rawA = Pop();
-    Value b = vm_.ToPrimitive(rawB);
-    Value a = vm_.ToPrimitive(rawA);
-    // A clip stays the clip; it converts to its path.
-    if (a.IsObject() && a.AsObject()->kind != ObjectKind::MovieClip) {
-        a = rawA;
-    }
-    if (b.IsObject() && b.AsObject()->kind != ObjectKind::MovieClip) {
-        b = rawB;
-    }
+    Value b = AddOperand(rawB);
+    Value a = AddOperand(rawA);
     if (a.IsString() || b.IsString()) {
         std::string s = vm_.ToString(a);
         std::string t = vm_.ToString(b);
@@ -1575,8 +1583,13 @@ Activation::Flow Activation::Extends() {
 
 Activation::Flow Activation::Trace() {
     const Value v = Pop();
-    // trace prints undefined by name in every version.
-    const std::string text = v.IsUndefined() ? "undefined" : vm_.ToString(v);
+    // trace prints undefined by name in every version, and a String object
+    // by the text it holds, whatever its methods say.
+    Object* o = v.AsObject();
+    const bool stringObject = o && o->kind == ObjectKind::String && o->primitive.IsString();
+    const std::string text = v.IsUndefined() ? "undefined"
+                             : stringObject  ? o->primitive.AsString()
+                                             : vm_.ToString(v);
     if (vm_.traceSink) {
         vm_.traceSink(text);
     }

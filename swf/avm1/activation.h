@@ -66,6 +66,8 @@ class Activation {
                       bool fromStack);
     Flow SetTarget(const std::string& path);
     Flow Arithmetic(std::uint8_t code);
+    // An operand of Add2 after valueOf (see there).
+    Value AddOperand(const Value& raw);
     Flow Add2();
     Flow Compare(std::uint8_t code);
     Flow Logic(std::uint8_t code);

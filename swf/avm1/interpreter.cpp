@@ -117,17 +117,11 @@ std::string Interpreter::ToString(const Value& v) {
         }
         return "";
     }
-    // toString decides; an object without one converts like undefined, and
-    // one whose toString gives no string prints its type.
+    // toString decides; an object without one, or whose toString gives no
+    // string, prints its type.
     const Value f = Get(o, "toString");
     if (!f.AsObject() || !f.AsObject()->IsFunction()) {
-        if (o->IsFunction()) {
-            return "[type Function]";
-        }
-        if (o->kind == ObjectKind::Super || o->kind == ObjectKind::Activation) {
-            return "[type Object]";
-        }
-        return ToString(Value());
+        return o->IsFunction() ? "[type Function]" : "[type Object]";
     }
     // super converts with the methods of the classes above, on this.
     Object* self = o->kind == ObjectKind::Super && o->superThis ? o->superThis : o;
@@ -302,7 +296,16 @@ Object* Interpreter::NewObject(Object* proto) {
 
 Object* Interpreter::NewArray(std::vector<Value> elements) {
     Object* o = heap_.New(ObjectKind::Array);
-    o->SetProto(arrayProto);
+    // An array takes the prototype of the Array there is now: a script may
+    // have replaced Array, or deleted it (then the array has none).
+    Object* proto = arrayProto;
+    if (global) {
+        const Property* p = global->FindOwn("Array");
+        Object* ctor = p ? p->value.AsObject() : nullptr;
+        const Property* pp = ctor ? ctor->FindOwn("prototype") : nullptr;
+        proto = pp ? pp->value.AsObject() : nullptr;
+    }
+    o->SetProto(proto);
     o->elements = std::move(elements);
     return o;
 }

@@ -134,7 +134,10 @@ double StringToNumber(const std::string& s, int swfVersion) {
     const char* octal = *p == '-' || *p == '+' ? p + 1 : p;
     if (swfVersion >= 6 && octal[0] == '0' && octal[1] != '\0' &&
         std::strspn(octal, "01234567") == std::strlen(octal)) {
-        const double v = static_cast<double>(std::strtoll(octal, nullptr, 8));
+        double v = 0;
+        for (const char* d = octal; *d; ++d) {
+            v = v * 8 + (*d - '0');
+        }
         return *p == '-' ? -v : v;
     }
     const bool hex = swfVersion >= 6 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');

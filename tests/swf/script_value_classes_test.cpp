@@ -240,5 +240,40 @@ TEST(SwfScriptValues, ArraySortComparesInThePlayersOrder) {
           {"a c", "a d", "a b", "a c", "c b", "c d", "c b", "a,b,c,d", "10,9,1", "2,0,1", "0"}}});
 }
 
+// Literal arrays take the prototype of the Array there is now; joined, an
+// element without toString shows its type.
+TEST(SwfScriptValues, ArraysFollowTheCurrentArrayClass) {
+    constexpr std::uint8_t kDelete2 = 0x3B;
+    ScriptBuilder s;
+    s.Push({"o", 0.0}).Op(kInitObject).Op(kSetVariable);
+    s.GetVariable("o").Push({"__proto__", U{}}).Op(kSetMember);
+    s.Push({"a"}).GetVariable("o").Push({1.0}).Op(kInitArray).Op(kSetVariable);
+    CallMethod(s, "a", "join", {}).Op(kTrace);
+    s.Push({"Array"}).Op(kDelete2).Op(kPop);
+    s.Push({"c", 2.0, 1.0, 2.0}).Op(kInitArray).Op(kSetVariable);
+    s.GetVariable("c").Op(kTrace);
+    s.GetVariable("c").Push({"length"}).Op(kGetMember).Op(kTrace);
+    RunCases({{"v7", 7, s, {"[type Object]", "[type Object]", "2"}}});
+}
+
+// initialize copies AsBroadcaster's methods; broadcastMessage is true
+// only when it reaches an object. Version 5 movies have no AsBroadcaster
+// methods.
+TEST(SwfScriptValues, BroadcastersReportWhetherTheyReachedAListener) {
+    ScriptBuilder s;
+    s.Push({"o", 0.0}).Op(kInitObject).Op(kSetVariable);
+    s.GetVariable("o").Push({1.0}).GetVariable("AsBroadcaster").Push({"initialize"});
+    s.Op(kCallMethod).Op(kPop);
+    CallMethod(s, "o", "broadcastMessage", {"x"}).Op(kTrace);
+    s.Push({U{}, 1.0}).GetVariable("o").Push({"_listeners"}).Op(kGetMember);
+    s.Push({"push"}).Op(kCallMethod).Op(kPop);
+    CallMethod(s, "o", "broadcastMessage", {"x"}).Op(kTrace);
+    s.Push({0.0, 0.0}).Op(kInitObject).Push({1.0}).GetVariable("o").Push({"_listeners"});
+    s.Op(kGetMember).Push({"push"}).Op(kCallMethod).Op(kPop);
+    CallMethod(s, "o", "broadcastMessage", {"x"}).Op(kTrace);
+    RunCases({{"v6", 6, s, {"undefined", "undefined", "true"}},
+              {"v5", 5, s, {"undefined", "undefined", "undefined"}}});
+}
+
 }  // namespace
 }  // namespace marlin::swf

@@ -48,9 +48,9 @@ void Store(Interpreter& vm, Object* self, std::vector<Value> elements) {
 Value ArrayConstruct(Interpreter& vm, Object* self, Args& args) {
     self->kind = ObjectKind::Array;
     if (args.size() == 1 && args[0].IsNumber()) {
-        const double n = args[0].AsNumber();
-        if (n >= 0 && n < 1e12 && n == std::floor(n) &&
-            vm.CheckArray(static_cast<std::size_t>(n))) {
+        // One number is the length, as a 32-bit integer; none when negative.
+        const std::int32_t n = ToInt32(args[0].AsNumber());
+        if (n > 0 && vm.CheckArray(static_cast<std::size_t>(n))) {
             self->elements.resize(static_cast<std::size_t>(n));
         }
         return Value(self);
@@ -64,6 +64,22 @@ Value ArrayCall(Interpreter& vm, Object*, Args& args) {
     return ArrayConstruct(vm, a, args);
 }
 
+// An element as join shows it: a String object its text, an object
+// without a toString its type.
+std::string ElementText(Interpreter& vm, const Value& v) {
+    Object* o = v.AsObject();
+    if (o && o->kind == ObjectKind::String && o->primitive.IsString()) {
+        return o->primitive.AsString();
+    }
+    if (o && o->kind != ObjectKind::MovieClip) {
+        const Value f = vm.Get(o, "toString");
+        if (!f.AsObject() || !f.AsObject()->IsFunction()) {
+            return o->IsFunction() ? "[type Function]" : "[type Object]";
+        }
+    }
+    return vm.ToString(v);
+}
+
 std::string Join(Interpreter& vm, Object* self, const std::string& separator) {
     std::string out;
     const std::vector<Value> elements = ElementsOf(vm, self);
@@ -71,7 +87,7 @@ std::string Join(Interpreter& vm, Object* self, const std::string& separator) {
         if (i > 0) {
             out += separator;
         }
-        out += vm.ToString(elements[i]);
+        out += ElementText(vm, elements[i]);
         if (!vm.CheckString(out.size())) {
             break;
         }

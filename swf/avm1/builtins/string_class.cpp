@@ -62,13 +62,23 @@ std::string ThisString(Interpreter& vm, Object* self) {
     return text;
 }
 
+// The text of an argument: a String object gives the text it holds
+// without asking its methods.
+std::string TextOf(Interpreter& vm, const Value& v) {
+    Object* o = v.AsObject();
+    if (o && o->kind == ObjectKind::String && o->primitive.IsString()) {
+        return o->primitive.AsString();
+    }
+    return vm.ToString(v);
+}
+
 Value StringCall(Interpreter& vm, Object*, Args& args) {
     return Value(args.empty() ? std::string() : vm.ToString(args[0]));
 }
 
 Value StringConstruct(Interpreter& vm, Object* self, Args& args) {
     self->kind = ObjectKind::String;
-    self->primitive = Value(args.empty() ? std::string() : vm.ToString(args[0]));
+    self->primitive = Value(args.empty() ? std::string() : TextOf(vm, args[0]));
     // A String object carries its length as a property of its own.
     self->SetOwn("length", Value(static_cast<double>(Utf8Length(self->primitive.AsString()))),
                  kDontEnum | kDontDelete);
@@ -267,7 +277,7 @@ Value ToUpperCase(Interpreter& vm, Object* self, Args&) {
 Value Concat(Interpreter& vm, Object* self, Args& args) {
     std::string s = ThisString(vm, self);
     for (const Value& a : args) {
-        s += vm.ToString(a);
+        s += TextOf(vm, a);
         if (!vm.CheckString(s.size())) {
             return Value();
         }

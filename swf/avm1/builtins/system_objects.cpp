@@ -42,6 +42,8 @@ Value RemoveListener(Interpreter& vm, Object* self, Args& args) {
     return Value(false);
 }
 
+// Calls the method on every listener; true when one of them is an object
+// (whether or not it has the method), undefined otherwise.
 Value BroadcastMessage(Interpreter& vm, Object* self, Args& args) {
     Object* list = self ? Listeners(vm, self) : nullptr;
     if (!list || args.empty()) {
@@ -50,29 +52,48 @@ Value BroadcastMessage(Interpreter& vm, Object* self, Args& args) {
     const std::string name = vm.ToString(args[0]);
     Args rest(args.begin() + 1, args.end());
     const std::vector<Value> listeners = list->elements;
+    bool reached = false;
     for (const Value& l : listeners) {
+        if (l.IsNullish()) {
+            continue;
+        }
+        reached = true;
         Args a = rest;
         vm.CallMethod(l, name, a);
     }
-    return Value(!listeners.empty());
+    return reached ? Value(true) : Value();
 }
 
+// Gives an object the broadcaster methods: addListener and removeListener
+// as AsBroadcaster has them now, and a broadcastMessage of the player's own
+// (asked from ASnative(101, 12) when a script has replaced that), with an
+// empty listener list.
 Value Initialize(Interpreter& vm, Object*, Args& args) {
     Object* target = Arg(args, 0).AsObject();
     if (!target) {
         return Value();
     }
+    constexpr std::uint8_t kHidden = kDontEnum | kDontDelete;
     Object* b = vm.Get(vm.global, "AsBroadcaster").AsObject();
-    for (const char* name : {"addListener", "removeListener", "broadcastMessage"}) {
+    for (const char* name : {"addListener", "removeListener"}) {
         vm.Set(target, name, b ? vm.Get(b, name) : Value());
-        if (Property* p = target->FindOwn(name)) {
-            p->flags |= kDontEnum;
+        SetFlags(target, {name}, kHidden);
+    }
+    Value broadcast = Value(vm.NewFunction(BroadcastMessage));
+    if (vm.global->FindOwn("ASnative")) {
+        const Value native = vm.Get(vm.global, "ASnative");
+        Args which{Value(101), Value(12)};
+        const Value made = native.AsObject() && native.AsObject()->IsFunction()
+                               ? vm.Call(native, nullptr, which)
+                               : Value();
+        if (!native.AsObject() || made.AsObject()) {
+            broadcast = made;
         }
     }
+    vm.Set(target, "broadcastMessage", broadcast);
+    SetFlags(target, {"broadcastMessage"}, kHidden);
     vm.Set(target, "_listeners", Value(vm.NewArray()));
-    if (Property* p = target->FindOwn("_listeners")) {
-        p->flags |= kDontEnum;
-    }
+    SetFlags(target, {"_listeners"}, kHidden);
     return Value();
 }
 
@@ -90,9 +111,22 @@ constexpr MethodEntry kBroadcasterMethods[] = {
 }  // namespace
 
 void InstallSystemObjects(Interpreter& vm) {
-    Object* b = vm.NewFunction(Nothing);
-    vm.global->SetOwn("AsBroadcaster", Value(b), kDontEnum);
+    // AsBroadcaster is a class of its own; its methods but broadcastMessage
+    // were made as script functions, each with a prototype.
+    Object* b = DefineClass(vm, "AsBroadcaster", vm.NewObject(), Nothing);
+    SetFlags(b, {"prototype"}, kDontEnum | kDontDelete);
     InstallMethods(vm, b, kBroadcasterMethods);
+    // Movies before version 6 see none of it.
+    for (const char* name :
+         {"initialize", "addListener", "removeListener", "broadcastMessage", "prototype"}) {
+        b->FindOwn(name)->versionFlags = kVersion6;
+    }
+    for (const char* name : {"initialize", "addListener", "removeListener"}) {
+        Object* f = b->FindOwn(name)->value.AsObject();
+        Object* proto = vm.NewObject();
+        proto->SetOwn("constructor", Value(f), kDontEnum | kDontDelete);
+        f->SetOwn("prototype", Value(proto), kDontEnum | kDontDelete);
+    }
 
     Object* system = vm.NewObject();
     vm.global->SetOwn("System", Value(system), kDontEnum);
