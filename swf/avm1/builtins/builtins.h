@@ -31,6 +31,7 @@ void InstallSharedObjectClass(Interpreter& vm);
 void InstallMovieClipLoaderClass(Interpreter& vm);
 void InstallNetStreamClasses(Interpreter& vm);
 void InstallStageObject(Interpreter& vm);
+void InstallExternalInterfaceClass(Interpreter& vm);
 
 // One native method of a table: its name and function.
 struct MethodEntry {

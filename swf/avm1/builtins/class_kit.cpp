@@ -65,10 +65,15 @@ Value NoOp(Interpreter&, Object*, Args&) {
 Object* PackageObject(Interpreter& vm, std::initializer_list<const char*> path) {
     Object* at = vm.global;
     for (const char* name : path) {
-        Object* next = vm.Get(at, name).AsObject();
+        const Property* held = at->FindOwn(name);  // seen by every version here
+        Object* next = held ? held->value.AsObject() : nullptr;
         if (!next) {
             next = vm.NewObject();
-            at->SetOwn(name, Value(next), kDontEnum);
+            Property& p = at->SetOwn(name, Value(next), kDontEnum);
+            // The packages are there for movies of version 8 on.
+            if (at == vm.global) {
+                p.versionFlags = kVersion8;
+            }
         }
         at = next;
     }

@@ -44,7 +44,8 @@ void MakeBroadcaster(Interpreter& vm, Object* target, std::uint8_t flags = kHidd
 // A function that does nothing and returns undefined.
 Value NoOp(Interpreter& vm, Object* self, Args& args);
 
-// The Object and class a `flash.x.y` package path names, made on demand.
+// The object a `flash.x.y` package path names, made on demand (a new
+// top-level package is seen by movies of version 8 on).
 Object* PackageObject(Interpreter& vm, std::initializer_list<const char*> path);
 
 }  // namespace marlin::swf::avm1

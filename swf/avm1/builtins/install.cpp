@@ -46,6 +46,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallMovieClipLoaderClass(vm);
     InstallNetStreamClasses(vm);
     InstallStageObject(vm);
+    InstallExternalInterfaceClass(vm);
 }
 
 }  // namespace marlin::swf::avm1

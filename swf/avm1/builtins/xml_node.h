@@ -1,7 +1,8 @@
 #pragma once
 // The node tree behind XMLNode and XML objects. A node keeps its state in
-// the object's slots: type, name or value, parent, the childNodes array
-// (which holds the children in order) and the attributes object. A
+// the object's slots: type, name or value, parent, the children, the
+// childNodes array and the attributes object. Scripts may change the
+// childNodes array; the next edit of the tree puts it right again. A
 // document adds its parse status and declarations.
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ enum Slot : std::size_t {
     kType,
     kNameOrValue,
     kParent,
-    kChildren,
+    kChildren,    // the children in order, kept from scripts
+    kChildNodes,  // the childNodes array scripts see, rebuilt on each edit
     kAttributes,
     kNodeSlots,
     // Documents only.
@@ -42,6 +44,8 @@ void InitDocument(Interpreter& vm, Object* o);
 
 Object* Parent(const Object* node);
 Object* Children(const Object* node);
+// Copies the children into the childNodes array.
+void SyncChildNodes(Object* node);
 int Type(const Object* node);
 
 // Tree edits keep parent links and the childNodes array in step.

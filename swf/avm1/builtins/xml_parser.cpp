@@ -150,7 +150,9 @@ class Parser {
             return kOk;
         }
         // Closing an outer element leaves the inner one unclosed.
-        for (Object* up = Parent(current); up && up != doc_; up = Parent(up)) {
+        int guard = 0;
+        for (Object* up = Parent(current); up && up != doc_ && guard < 4096;
+             up = Parent(up), ++guard) {
             if (vm_.ToString(up->slots[kNameOrValue]) == name) {
                 return kMissingEndTag;
             }
@@ -191,7 +193,7 @@ class Parser {
                    !Starts(q, "/>")) {
                 ++q;
             }
-            const std::string name(s_.substr(nameStart, q - nameStart));
+            const std::string name = Unescape(s_.substr(nameStart, q - nameStart));
             while (q < s_.size() && IsSpace(s_[q])) {
                 ++q;
             }
@@ -268,6 +270,7 @@ void ParseInto(Interpreter& vm, Object* doc, const std::string& text) {
             }
         }
         list->elements.clear();
+        SyncChildNodes(doc);
     }
     doc->slots[kXmlDecl] = Value();
     doc->slots[kDocTypeDecl] = Value();
