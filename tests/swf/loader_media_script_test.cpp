@@ -133,12 +133,36 @@ TEST(LoaderMediaScripts, XmlTreeNavigationAndIgnoreWhite) {
         .Push({"length"})
         .Op(kGetMember)
         .Op(kTrace);
-    // Moving the first child to the end.
+    // A child appended again to its own parent stays where it is.
     s.GetVariable("a").Push({1.0}).GetVariable("r").Push({"appendChild"}).Op(kCallMethod).Op(kPop);
     s.GetVariable("r").Op(kTrace);
-    EXPECT_EQ(RunMovie(7, s),
-              (std::vector<std::string>{"a", "p", "urn:p", " t ", "3",
-                                        "<r xmlns:p=\"urn:p\"> t <b /><p:a /></r>"}));
+    // What a script adds to childNodes is not a child, and the next edit
+    // of the tree rebuilds the array.
+    s.Push({"junk", 1.0}).GetVariable("r").Push({"childNodes"}).Op(kGetMember);
+    s.Push({"push"}).Op(kCallMethod).Op(kPop);
+    s.GetVariable("r")
+        .Push({"childNodes"})
+        .Op(kGetMember)
+        .Push({"length"})
+        .Op(kGetMember)
+        .Op(kTrace);
+    s.GetVariable("r")
+        .Push({"lastChild"})
+        .Op(kGetMember)
+        .Push({"nodeName"})
+        .Op(kGetMember)
+        .Op(kTrace);
+    Call(s, "a", "removeNode");
+    s.Op(kPop);
+    s.GetVariable("r")
+        .Push({"childNodes"})
+        .Op(kGetMember)
+        .Push({"length"})
+        .Op(kGetMember)
+        .Op(kTrace);
+    EXPECT_EQ(RunMovie(7, s), (std::vector<std::string>{"a", "p", "urn:p", " t ", "3",
+                                                        "<r xmlns:p=\"urn:p\"><p:a /> t <b /></r>",
+                                                        "4", "b", "2"}));
 }
 
 TEST(LoaderMediaScripts, XmlFilesElementsByIdOnTheDocumentOrInIdMap) {
@@ -178,8 +202,13 @@ TEST(LoaderMediaScripts, SoundPanAndTransformBelongToTheTargetClip) {
     TraceCall(s, "movie", "getVolume");
     New(s, "none", "Sound", {std::string("missing")});
     TraceCall(s, "none", "getVolume");
-    EXPECT_EQ(RunMovie(7, s),
-              (std::vector<std::string>{"-30", "70", "-50", "40", "100", "undefined"}));
+    // After loadSound a Sound has a transform of its own; the clip keeps its.
+    Call(s, "same", "loadSound", {std::string("no-such.mp3"), true});
+    s.Op(kPop);
+    TraceCall(s, "same", "getVolume");
+    TraceCall(s, "snd", "getVolume");
+    EXPECT_EQ(RunMovie(7, s), (std::vector<std::string>{"-30", "70", "-50", "40", "100",
+                                                        "undefined", "100", "40"}));
 }
 
 TEST(LoaderMediaScripts, LoadVarsDecodesAndEncodesPairs) {

@@ -10,7 +10,9 @@ namespace marlin::swf::avm1 {
 
 namespace {
 
-enum SoundSlot : std::size_t { kTargetPath, kGlobalHolder, kSoundSlots };
+// A Sound that loaded a sound of its own keeps that sound's transform on
+// a private holder from then on.
+enum SoundSlot : std::size_t { kTargetPath, kGlobalHolder, kOwnHolder, kSoundSlots };
 enum GlobalSlot : std::size_t { kVolume, kLL, kLR, kRL, kRR, kGlobalSlots };
 
 // The movie-wide transform lives on an object every Sound links to.
@@ -23,6 +25,9 @@ struct Target {
 Target Resolve(Interpreter& vm, Object* self) {
     if (!self || self->slots.size() != kSoundSlots) {
         return {};
+    }
+    if (Object* own = self->slots[kOwnHolder].AsObject()) {
+        return {nullptr, own};
     }
     const Value& path = self->slots[kTargetPath];
     if (path.IsUndefined()) {
@@ -74,7 +79,7 @@ Value SoundConstruct(Interpreter& vm, Object* self, Args& args) {
     Object* ctor = vm.Get(vm.global, "Sound").AsObject();
     Object* holder = ctor ? vm.Get(ctor, "prototype").AsObject() : nullptr;
     // Keep the movie-wide state off the prototype's members: in its slots.
-    self->slots = {path, holder ? Value(holder) : Value()};
+    self->slots = {path, holder ? Value(holder) : Value(), Value()};
     return Value();
 }
 
@@ -154,6 +159,20 @@ Value SetTransform(Interpreter& vm, Object* self, Args& args) {
     return Value();
 }
 
+// The sound itself is not loaded (scripts reach no files), but from now on
+// this Sound has a transform of its own, back at its defaults, and keeps
+// it when its clip goes.
+Value LoadSound(Interpreter& vm, Object* self, Args&) {
+    // A Sound whose clip is gone loads nothing.
+    if (!Resolve(vm, self).valid()) {
+        return Value();
+    }
+    Object* own = vm.NewObject(nullptr);
+    Write({nullptr, own}, SoundTransformState{});
+    self->slots[kOwnHolder] = Value(own);
+    return Value();
+}
+
 Value NoResult(Interpreter&, Object*, Args&) {
     return Value();
 }
@@ -172,7 +191,7 @@ void InstallSoundClass(Interpreter& vm) {
                 {"getPosition", NoResult},
                 {"getTransform", GetTransform},
                 {"getVolume", GetVolume},
-                {"loadSound", NoResult},
+                {"loadSound", LoadSound},
                 {"setDuration", NoResult},
                 {"setPan", SetPan},
                 {"setPosition", NoResult},
