@@ -279,5 +279,26 @@ TEST(LoaderMediaScripts, StageAlignScaleModeAndMousePointer) {
                                                         "1", "0", "0"}));
 }
 
+TEST(LoaderMediaScripts, ReplacedGlobalsDoNotConfuseTheNativeState) {
+    // Stage's members keep working when _global.Stage is another object
+    // with state of its own; so do Sounds when Sound's prototype is swapped.
+    ScriptBuilder s;
+    s.SetVariable("keep", std::string());
+    s.Push({"keep"}).GetVariable("Stage").Op(kSetVariable);
+    s.Push({"_global"}).Op(0x1C);  // GetVariable
+    s.Push({"Stage"});
+    PushArgs(s, {});
+    s.Push({"Sound"}).Op(kNewObject).Op(kSetMember);
+    TraceMember(s, "keep", "width");
+    TraceMember(s, "keep", "scaleMode");
+    s.Push({"gv"}).GetVariable("Sound").Push({"prototype"}).Op(kGetMember);
+    s.Push({"getVolume"}).Op(kGetMember).Op(kSetVariable);
+    s.GetVariable("Sound").Push({"prototype", 0.0}).Op(kInitObject).Op(kSetMember);
+    New(s, "snd", "Sound");
+    s.GetVariable("snd").Push({"gv"}).GetVariable("gv").Op(kSetMember);
+    TraceCall(s, "snd", "gv");
+    EXPECT_EQ(RunMovie(7, s), (std::vector<std::string>{"100", "showAll", "100"}));
+}
+
 }  // namespace
 }  // namespace marlin::swf

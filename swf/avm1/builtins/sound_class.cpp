@@ -43,13 +43,16 @@ SoundTransformState Read(const Target& t) {
     }
     SoundTransformState s;
     const auto& g = t.global->slots;
-    if (g.size() == kGlobalSlots) {
-        s.volume = static_cast<int>(g[kVolume].AsNumber());
-        s.ll = static_cast<int>(g[kLL].AsNumber());
-        s.lr = static_cast<int>(g[kLR].AsNumber());
-        s.rl = static_cast<int>(g[kRL].AsNumber());
-        s.rr = static_cast<int>(g[kRR].AsNumber());
-    }
+    auto take = [&](std::size_t slot, int& field) {
+        if (g.size() == kGlobalSlots && g[slot].IsNumber()) {
+            field = static_cast<int>(g[slot].AsNumber());
+        }
+    };
+    take(kVolume, s.volume);
+    take(kLL, s.ll);
+    take(kLR, s.lr);
+    take(kRL, s.rl);
+    take(kRR, s.rr);
     return s;
 }
 
@@ -76,9 +79,11 @@ Value SoundConstruct(Interpreter& vm, Object* self, Args& args) {
     } else if (!target.IsNullish()) {
         path = Value(vm.ToString(target));
     }
+    // The movie-wide transform lives on an object only the class holds.
     Object* ctor = vm.Get(vm.global, "Sound").AsObject();
-    Object* holder = ctor ? vm.Get(ctor, "prototype").AsObject() : nullptr;
-    // Keep the movie-wide state off the prototype's members: in its slots.
+    Object* holder = ctor && ctor->native == SoundCall && ctor->slots.size() == 1
+                         ? ctor->slots[0].AsObject()
+                         : nullptr;
     self->slots = {path, holder ? Value(holder) : Value(), Value()};
     return Value();
 }
@@ -209,8 +214,9 @@ void InstallSoundClass(Interpreter& vm) {
                {"getDuration", "setDuration", "getPosition", "setPosition", "loadSound",
                 "getBytesLoaded", "getBytesTotal"},
                kVersion6);
-    SoundTransformState defaults;
-    Write({nullptr, proto}, defaults);
+    Object* holder = vm.NewObject(nullptr);
+    Write({nullptr, holder}, SoundTransformState{});
+    ctor->slots = {Value(holder)};
 }
 
 }  // namespace marlin::swf::avm1
