@@ -98,4 +98,25 @@ void CallLater(Interpreter& vm, const Value& target, const std::string& method, 
     vm.timers.push_back(std::move(t));
 }
 
+namespace {
+
+Value FailLater(Interpreter& vm, Object* target) {
+    if (!target) {
+        return Value(false);
+    }
+    vm.Set(target, "loaded", Value(false));
+    CallLater(vm, Value(target), "onData", Args{Value()});
+    return Value(true);
+}
+
+}  // namespace
+
+Value FailingLoad(Interpreter& vm, Object* self, Args& args) {
+    return args.empty() ? Value(false) : FailLater(vm, self);
+}
+
+Value FailingSendAndLoad(Interpreter& vm, Object*, Args& args) {
+    return FailLater(vm, Arg(args, 1).AsObject());
+}
+
 }  // namespace marlin::swf::avm1

@@ -57,4 +57,10 @@ namespace marlin::swf::avm1 {
 // their outcome some time after the script that started them.
 void CallLater(Interpreter& vm, const Value& target, const std::string& method, Args args);
 
+// load(url) and sendAndLoad(url, target) of LoadVars and XML: scripts here
+// reach no files and no network, so the load is accepted and fails on the
+// next frame as for a missing file, with target.onData(undefined).
+Value FailingLoad(Interpreter& vm, Object* self, Args& args);
+Value FailingSendAndLoad(Interpreter& vm, Object* self, Args& args);
+
 }  // namespace marlin::swf::avm1

@@ -3,6 +3,7 @@
 // scripts reach directly work on strings as the player's do; an empty or
 // missing string gives null.
 #include "swf/avm1/builtins/class_kit.h"
+#include "swf/avm1/builtins/xml_node.h"
 
 namespace marlin::swf::avm1 {
 
@@ -44,31 +45,11 @@ std::string QuoteForScript(const std::string& s) {
 }
 
 std::string EscapeMarkup(const std::string& s) {
-    static constexpr std::pair<char, const char*> kPairs[] = {
-        {'&', "&amp;"}, {'"', "&quot;"}, {'\'', "&apos;"}, {'<', "&lt;"}, {'>', "&gt;"}};
-    return Replace(s, kPairs);
+    return xml::Escape(s);
 }
 
 std::string UnescapeMarkup(const std::string& s) {
-    static constexpr std::pair<const char*, char> kEntities[] = {
-        {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}};
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        bool replaced = false;
-        for (const auto& [entity, c] : kEntities) {
-            const std::string e(entity);
-            if (s.compare(i, e.size(), e) == 0) {
-                out += c;
-                i += e.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) {
-            out += s[i++];
-        }
-    }
-    return out;
+    return xml::Unescape(s);
 }
 
 Value JsQuoteString(Interpreter& vm, Object*, Args& args) {

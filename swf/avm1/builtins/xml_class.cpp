@@ -296,9 +296,6 @@ Value DocAddRequestHeader(Interpreter&, Object*, Args&) {
     return Value();
 }
 
-Value DocLoad(Interpreter& vm, Object* self, Args& args);
-Value DocSendAndLoad(Interpreter& vm, Object* self, Args& args);
-
 #define DOC_SLOT_GETTER(Name, slot)                            \
     Value Name(Interpreter&, Object* self, Args&) {            \
         return IsDocument(self) ? self->slots[slot] : Value(); \
@@ -396,10 +393,10 @@ void InstallXmlClasses(Interpreter& vm) {
     AddMethods(vm, docProto,
                {{"createElement", CreateElementMethod},
                 {"createTextNode", CreateTextNodeMethod},
-                {"load", DocLoad},
+                {"load", FailingLoad},
                 {"parseXML", ParseXmlMethod},
                 {"send", Zero},
-                {"sendAndLoad", DocSendAndLoad}},
+                {"sendAndLoad", FailingSendAndLoad}},
                0);
     AddMethods(vm, docProto,
                {{"addRequestHeader", DocAddRequestHeader},
@@ -435,27 +432,6 @@ void InstallDocumentProperties(Interpreter& vm) {
     for (const auto& p : docProperties) {
         AddNativeProperty(vm, proto, p.name, p.get, p.set, kDontEnum);
     }
-}
-
-// Scripts here reach no files and no network: a load is accepted and
-// fails on the next frame as for a missing file, with onData(undefined).
-Value DocLoad(Interpreter& vm, Object* self, Args& args) {
-    if (!self || args.empty()) {
-        return Value(false);
-    }
-    vm.Set(self, "loaded", Value(false));
-    CallLater(vm, Value(self), "onData", Args{Value()});
-    return Value(true);
-}
-
-Value DocSendAndLoad(Interpreter& vm, Object*, Args& args) {
-    Object* target = Arg(args, 1).AsObject();
-    if (!target) {
-        return Value(false);
-    }
-    vm.Set(target, "loaded", Value(false));
-    CallLater(vm, Value(target), "onData", Args{Value()});
-    return Value(true);
 }
 
 }  // namespace

@@ -145,6 +145,31 @@ std::vector<std::string> AttributeNames(const Object* attributes) {
     return names;
 }
 
+std::string Unescape(std::string_view s) {
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''},
+    };
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        bool replaced = false;
+        if (s[i] == '&') {
+            for (const auto& [entity, c] : kEntities) {
+                if (s.substr(i, entity.size()) == entity) {
+                    out += c;
+                    i += entity.size();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced) {
+            out += s[i++];
+        }
+    }
+    return out;
+}
+
 std::string Escape(const std::string& s) {
     std::string out;
     out.reserve(s.size());

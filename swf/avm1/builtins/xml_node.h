@@ -5,6 +5,7 @@
 // childNodes array; the next edit of the tree puts it right again. A
 // document adds its parse status and declarations.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "swf/avm1/builtins/builtins.h"
@@ -61,8 +62,9 @@ void HideProtoMember(Object* o);
 // The names of an attributes object in the order they were set (its own
 // listed members only).
 std::vector<std::string> AttributeNames(const Object* attributes);
-// & < > " ' as entities.
+// & < > " ' as entities, and back (other entities stay as they are).
 std::string Escape(const std::string& s);
+std::string Unescape(std::string_view s);
 
 // Replaces the document's children with the parse of `text`; sets status.
 void ParseInto(Interpreter& vm, Object* doc, const std::string& text);
