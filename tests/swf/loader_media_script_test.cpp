@@ -133,12 +133,36 @@ TEST(LoaderMediaScripts, XmlTreeNavigationAndIgnoreWhite) {
         .Push({"length"})
         .Op(kGetMember)
         .Op(kTrace);
-    // Moving the first child to the end.
+    // A child appended again to its own parent stays where it is.
     s.GetVariable("a").Push({1.0}).GetVariable("r").Push({"appendChild"}).Op(kCallMethod).Op(kPop);
     s.GetVariable("r").Op(kTrace);
-    EXPECT_EQ(RunMovie(7, s),
-              (std::vector<std::string>{"a", "p", "urn:p", " t ", "3",
-                                        "<r xmlns:p=\"urn:p\"> t <b /><p:a /></r>"}));
+    // What a script adds to childNodes is not a child, and the next edit
+    // of the tree rebuilds the array.
+    s.Push({"junk", 1.0}).GetVariable("r").Push({"childNodes"}).Op(kGetMember);
+    s.Push({"push"}).Op(kCallMethod).Op(kPop);
+    s.GetVariable("r")
+        .Push({"childNodes"})
+        .Op(kGetMember)
+        .Push({"length"})
+        .Op(kGetMember)
+        .Op(kTrace);
+    s.GetVariable("r")
+        .Push({"lastChild"})
+        .Op(kGetMember)
+        .Push({"nodeName"})
+        .Op(kGetMember)
+        .Op(kTrace);
+    Call(s, "a", "removeNode");
+    s.Op(kPop);
+    s.GetVariable("r")
+        .Push({"childNodes"})
+        .Op(kGetMember)
+        .Push({"length"})
+        .Op(kGetMember)
+        .Op(kTrace);
+    EXPECT_EQ(RunMovie(7, s), (std::vector<std::string>{"a", "p", "urn:p", " t ", "3",
+                                                        "<r xmlns:p=\"urn:p\"><p:a /> t <b /></r>",
+                                                        "4", "b", "2"}));
 }
 
 TEST(LoaderMediaScripts, XmlFilesElementsByIdOnTheDocumentOrInIdMap) {
@@ -178,8 +202,13 @@ TEST(LoaderMediaScripts, SoundPanAndTransformBelongToTheTargetClip) {
     TraceCall(s, "movie", "getVolume");
     New(s, "none", "Sound", {std::string("missing")});
     TraceCall(s, "none", "getVolume");
-    EXPECT_EQ(RunMovie(7, s),
-              (std::vector<std::string>{"-30", "70", "-50", "40", "100", "undefined"}));
+    // After loadSound a Sound has a transform of its own; the clip keeps its.
+    Call(s, "same", "loadSound", {std::string("no-such.mp3"), true});
+    s.Op(kPop);
+    TraceCall(s, "same", "getVolume");
+    TraceCall(s, "snd", "getVolume");
+    EXPECT_EQ(RunMovie(7, s), (std::vector<std::string>{"-30", "70", "-50", "40", "100",
+                                                        "undefined", "100", "40"}));
 }
 
 TEST(LoaderMediaScripts, LoadVarsDecodesAndEncodesPairs) {
@@ -248,6 +277,27 @@ TEST(LoaderMediaScripts, StageAlignScaleModeAndMousePointer) {
     TraceCall(s, "Mouse", "show");
     EXPECT_EQ(RunMovie(7, s), (std::vector<std::string>{"TRB", "", "L", "noScale", "showAll", "100",
                                                         "1", "0", "0"}));
+}
+
+TEST(LoaderMediaScripts, ReplacedGlobalsDoNotConfuseTheNativeState) {
+    // Stage's members keep working when _global.Stage is another object
+    // with state of its own; so do Sounds when Sound's prototype is swapped.
+    ScriptBuilder s;
+    s.SetVariable("keep", std::string());
+    s.Push({"keep"}).GetVariable("Stage").Op(kSetVariable);
+    s.Push({"_global"}).Op(0x1C);  // GetVariable
+    s.Push({"Stage"});
+    PushArgs(s, {});
+    s.Push({"Sound"}).Op(kNewObject).Op(kSetMember);
+    TraceMember(s, "keep", "width");
+    TraceMember(s, "keep", "scaleMode");
+    s.Push({"gv"}).GetVariable("Sound").Push({"prototype"}).Op(kGetMember);
+    s.Push({"getVolume"}).Op(kGetMember).Op(kSetVariable);
+    s.GetVariable("Sound").Push({"prototype", 0.0}).Op(kInitObject).Op(kSetMember);
+    New(s, "snd", "Sound");
+    s.GetVariable("snd").Push({"gv"}).GetVariable("gv").Op(kSetMember);
+    TraceCall(s, "snd", "gv");
+    EXPECT_EQ(RunMovie(7, s), (std::vector<std::string>{"100", "showAll", "100"}));
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ void InstallFilterClasses(Interpreter& vm);
 void InstallClipFiltersProperty(Interpreter& vm);
 void InstallBitmapDataClass(Interpreter& vm);
 void InstallClipBitmapMethods(Interpreter& vm);
+void InstallExternalInterfaceClass(Interpreter& vm);
 
 // One native method of a table: its name and function.
 struct MethodEntry {

@@ -65,10 +65,15 @@ Value NoOp(Interpreter&, Object*, Args&) {
 Object* PackageObject(Interpreter& vm, std::initializer_list<const char*> path) {
     Object* at = vm.global;
     for (const char* name : path) {
-        Object* next = vm.Get(at, name).AsObject();
+        const Property* held = at->FindOwn(name);  // seen by every version here
+        Object* next = held ? held->value.AsObject() : nullptr;
         if (!next) {
             next = vm.NewObject();
-            at->SetOwn(name, Value(next), kDontEnum);
+            Property& p = at->SetOwn(name, Value(next), kDontEnum);
+            // The packages are there for movies of version 8 on.
+            if (at == vm.global) {
+                p.versionFlags = kVersion8;
+            }
         }
         at = next;
     }
@@ -91,6 +96,27 @@ void CallLater(Interpreter& vm, const Value& target, const std::string& method, 
     t.nextMs = vm.nowMs + 0.5 * frameMs;
     t.once = true;
     vm.timers.push_back(std::move(t));
+}
+
+namespace {
+
+Value FailLater(Interpreter& vm, Object* target) {
+    if (!target) {
+        return Value(false);
+    }
+    vm.Set(target, "loaded", Value(false));
+    CallLater(vm, Value(target), "onData", Args{Value()});
+    return Value(true);
+}
+
+}  // namespace
+
+Value FailingLoad(Interpreter& vm, Object* self, Args& args) {
+    return args.empty() ? Value(false) : FailLater(vm, self);
+}
+
+Value FailingSendAndLoad(Interpreter& vm, Object*, Args& args) {
+    return FailLater(vm, Arg(args, 1).AsObject());
 }
 
 }  // namespace marlin::swf::avm1

@@ -44,7 +44,8 @@ void MakeBroadcaster(Interpreter& vm, Object* target, std::uint8_t flags = kHidd
 // A function that does nothing and returns undefined.
 Value NoOp(Interpreter& vm, Object* self, Args& args);
 
-// The Object and class a `flash.x.y` package path names, made on demand.
+// The object a `flash.x.y` package path names, made on demand (a new
+// top-level package is seen by movies of version 8 on).
 Object* PackageObject(Interpreter& vm, std::initializer_list<const char*> path);
 
 }  // namespace marlin::swf::avm1
@@ -55,5 +56,11 @@ namespace marlin::swf::avm1 {
 // empty, with the timers of the next frame: how loads report
 // their outcome some time after the script that started them.
 void CallLater(Interpreter& vm, const Value& target, const std::string& method, Args args);
+
+// load(url) and sendAndLoad(url, target) of LoadVars and XML: scripts here
+// reach no files and no network, so the load is accepted and fails on the
+// next frame as for a missing file, with target.onData(undefined).
+Value FailingLoad(Interpreter& vm, Object* self, Args& args);
+Value FailingSendAndLoad(Interpreter& vm, Object* self, Args& args);
 
 }  // namespace marlin::swf::avm1

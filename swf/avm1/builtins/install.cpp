@@ -65,6 +65,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallClipFiltersProperty(vm);
     InstallBitmapDataClass(vm);
     InstallClipBitmapMethods(vm);
+    InstallExternalInterfaceClass(vm);
     InstallNativeLookup(vm);
 }
 

@@ -87,25 +87,6 @@ Value ToQueryString(Interpreter& vm, Object* self, Args&) {
     return vm.CallMethod(list, "join", sep);
 }
 
-Value Load(Interpreter& vm, Object* self, Args& args) {
-    if (!self || args.empty()) {
-        return Value(false);
-    }
-    vm.Set(self, "loaded", Value(false));
-    CallLater(vm, Value(self), "onData", Args{Value()});
-    return Value(true);
-}
-
-Value SendAndLoad(Interpreter& vm, Object*, Args& args) {
-    Object* target = Arg(args, 1).AsObject();
-    if (!target) {
-        return Value(false);
-    }
-    vm.Set(target, "loaded", Value(false));
-    CallLater(vm, Value(target), "onData", Args{Value()});
-    return Value(true);
-}
-
 Value OnData(Interpreter& vm, Object* self, Args& args) {
     if (!self) {
         return Value();
@@ -142,7 +123,10 @@ void InstallLoadVarsClass(Interpreter& vm) {
     Object* ctor = MakeClass(vm, vm.global, "LoadVars", LoadVarsCall, LoadVarsCall);
     Object* proto = vm.Get(ctor, "prototype").AsObject();
     AddMethods(vm, proto,
-               {{"decode", Decode}, {"load", Load}, {"send", False}, {"sendAndLoad", SendAndLoad}});
+               {{"decode", Decode},
+                {"load", FailingLoad},
+                {"send", False},
+                {"sendAndLoad", FailingSendAndLoad}});
     AddMethods(vm, proto,
                {{"addRequestHeader", NoOp},
                 {"getBytesLoaded", BytesLoaded},

@@ -10,7 +10,9 @@ namespace marlin::swf::avm1 {
 
 namespace {
 
-enum SoundSlot : std::size_t { kTargetPath, kGlobalHolder, kSoundSlots };
+// A Sound that loaded a sound of its own keeps that sound's transform on
+// a private holder from then on.
+enum SoundSlot : std::size_t { kTargetPath, kGlobalHolder, kOwnHolder, kSoundSlots };
 enum GlobalSlot : std::size_t { kVolume, kLL, kLR, kRL, kRR, kGlobalSlots };
 
 // The movie-wide transform lives on an object every Sound links to.
@@ -23,6 +25,9 @@ struct Target {
 Target Resolve(Interpreter& vm, Object* self) {
     if (!self || self->slots.size() != kSoundSlots) {
         return {};
+    }
+    if (Object* own = self->slots[kOwnHolder].AsObject()) {
+        return {nullptr, own};
     }
     const Value& path = self->slots[kTargetPath];
     if (path.IsUndefined()) {
@@ -38,13 +43,16 @@ SoundTransformState Read(const Target& t) {
     }
     SoundTransformState s;
     const auto& g = t.global->slots;
-    if (g.size() == kGlobalSlots) {
-        s.volume = static_cast<int>(g[kVolume].AsNumber());
-        s.ll = static_cast<int>(g[kLL].AsNumber());
-        s.lr = static_cast<int>(g[kLR].AsNumber());
-        s.rl = static_cast<int>(g[kRL].AsNumber());
-        s.rr = static_cast<int>(g[kRR].AsNumber());
-    }
+    auto take = [&](std::size_t slot, int& field) {
+        if (g.size() == kGlobalSlots && g[slot].IsNumber()) {
+            field = static_cast<int>(g[slot].AsNumber());
+        }
+    };
+    take(kVolume, s.volume);
+    take(kLL, s.ll);
+    take(kLR, s.lr);
+    take(kRL, s.rl);
+    take(kRR, s.rr);
     return s;
 }
 
@@ -71,10 +79,12 @@ Value SoundConstruct(Interpreter& vm, Object* self, Args& args) {
     } else if (!target.IsNullish()) {
         path = Value(vm.ToString(target));
     }
+    // The movie-wide transform lives on an object only the class holds.
     Object* ctor = vm.Get(vm.global, "Sound").AsObject();
-    Object* holder = ctor ? vm.Get(ctor, "prototype").AsObject() : nullptr;
-    // Keep the movie-wide state off the prototype's members: in its slots.
-    self->slots = {path, holder ? Value(holder) : Value()};
+    Object* holder = ctor && ctor->native == SoundCall && ctor->slots.size() == 1
+                         ? ctor->slots[0].AsObject()
+                         : nullptr;
+    self->slots = {path, holder ? Value(holder) : Value(), Value()};
     return Value();
 }
 
@@ -154,6 +164,20 @@ Value SetTransform(Interpreter& vm, Object* self, Args& args) {
     return Value();
 }
 
+// The sound itself is not loaded (scripts reach no files), but from now on
+// this Sound has a transform of its own, back at its defaults, and keeps
+// it when its clip goes.
+Value LoadSound(Interpreter& vm, Object* self, Args&) {
+    // A Sound whose clip is gone loads nothing.
+    if (!Resolve(vm, self).valid()) {
+        return Value();
+    }
+    Object* own = vm.NewObject(nullptr);
+    Write({nullptr, own}, SoundTransformState{});
+    self->slots[kOwnHolder] = Value(own);
+    return Value();
+}
+
 Value NoResult(Interpreter&, Object*, Args&) {
     return Value();
 }
@@ -172,7 +196,7 @@ void InstallSoundClass(Interpreter& vm) {
                 {"getPosition", NoResult},
                 {"getTransform", GetTransform},
                 {"getVolume", GetVolume},
-                {"loadSound", NoResult},
+                {"loadSound", LoadSound},
                 {"setDuration", NoResult},
                 {"setPan", SetPan},
                 {"setPosition", NoResult},
@@ -190,8 +214,9 @@ void InstallSoundClass(Interpreter& vm) {
                {"getDuration", "setDuration", "getPosition", "setPosition", "loadSound",
                 "getBytesLoaded", "getBytesTotal"},
                kVersion6);
-    SoundTransformState defaults;
-    Write({nullptr, proto}, defaults);
+    Object* holder = vm.NewObject(nullptr);
+    Write({nullptr, holder}, SoundTransformState{});
+    ctor->slots = {Value(holder)};
 }
 
 }  // namespace marlin::swf::avm1

@@ -15,9 +15,18 @@ constexpr double kScreenHeight = 768;
 
 enum StageSlot : std::size_t { kScaleMode, kAlign, kDisplayState, kStageSlots };
 
+// The settings live in the Stage object's slots (three strings); an
+// object a script put in its place starts from the defaults.
 Object* StageOf(Interpreter& vm) {
     Object* stage = vm.Get(vm.global, "Stage").AsObject();
-    if (stage && stage->slots.size() != kStageSlots) {
+    if (!stage) {
+        return nullptr;
+    }
+    bool ours = stage->slots.size() == kStageSlots;
+    for (std::size_t i = 0; ours && i < kStageSlots; ++i) {
+        ours = stage->slots[i].IsString();
+    }
+    if (!ours) {
         stage->slots = {Value("showAll"), Value(""), Value("normal")};
     }
     return stage;

@@ -18,8 +18,9 @@ Value OrNull(Object* o) {
 // The node's name split at its first colon.
 std::pair<std::string, std::string> SplitName(Interpreter& vm, Object* node) {
     const std::string name = vm.ToString(node->slots[kNameOrValue]);
+    // A colon at the end splits nothing.
     const std::size_t colon = name.find(':');
-    if (colon == std::string::npos) {
+    if (colon == std::string::npos || colon + 1 == name.size()) {
         return {std::string(), name};
     }
     return {name.substr(0, colon), name.substr(colon + 1)};
@@ -33,7 +34,8 @@ bool IsNamedElement(Object* node) {
 // xmlns:prefix attribute on it or above it.
 Value NamespaceFor(Interpreter& vm, Object* node, const std::string& prefix) {
     const std::string attr = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
-    for (Object* n = node; n; n = Parent(n)) {
+    int guard = 0;
+    for (Object* n = node; n && guard < 256; n = Parent(n), ++guard) {
         Object* attrs = n->slots[kAttributes].AsObject();
         if (attrs && attrs->FindOwn(attr)) {
             return vm.Get(attrs, attr);
@@ -71,7 +73,7 @@ NODE_GETTER(GetNodeName, return Type(self) == kElement ? self->slots[kNameOrValu
 NODE_GETTER(GetNodeValue,
             return Type(self) == kElement ? Value(Null{}) : self->slots[kNameOrValue];)
 NODE_GETTER(GetAttributes, return self->slots[kAttributes];)
-NODE_GETTER(GetChildNodes, return self->slots[kChildren];)
+NODE_GETTER(GetChildNodes, return self->slots[kChildNodes];)
 NODE_GETTER(GetParentNode, return OrNull(Parent(self));)
 NODE_GETTER(GetNextSibling, return OrNull(Sibling(self, 1));)
 NODE_GETTER(GetPreviousSibling, return OrNull(Sibling(self, -1));)
@@ -185,10 +187,10 @@ Value HasChildNodesMethod(Interpreter&, Object* self, Args&) {
 }
 
 Value GetNamespaceForPrefixMethod(Interpreter& vm, Object* self, Args& args) {
-    if (!IsNode(self)) {
-        return Value();
+    if (!IsNode(self) || args.empty()) {
+        return Value(Null{});
     }
-    const std::string prefix = args.empty() ? std::string() : vm.ToString(args[0]);
+    const std::string prefix = vm.ToString(args[0]);
     return NamespaceFor(vm, self, prefix);
 }
 
@@ -197,7 +199,8 @@ Value GetPrefixForNamespaceMethod(Interpreter& vm, Object* self, Args& args) {
         return Value(Null{});
     }
     const std::string uri = vm.ToString(args[0]);
-    for (Object* n = self; n; n = Parent(n)) {
+    int guard = 0;
+    for (Object* n = self; n && guard < 256; n = Parent(n), ++guard) {
         Object* attrs = n->slots[kAttributes].AsObject();
         if (!attrs) {
             continue;
@@ -213,7 +216,7 @@ Value GetPrefixForNamespaceMethod(Interpreter& vm, Object* self, Args& args) {
 }
 
 Value NodeToString(Interpreter& vm, Object* self, Args&) {
-    return Value(ToMarkup(vm, self));
+    return IsNode(self) ? Value(ToMarkup(vm, self)) : Value();
 }
 
 // --- XML documents -------------------------------------------------------
@@ -237,18 +240,34 @@ Value DocCall(Interpreter&, Object*, Args&) {
 }
 
 Value ParseXmlMethod(Interpreter& vm, Object* self, Args& args) {
-    if (IsDocument(self) && !args.empty()) {
+    if (IsDocument(self) && !args.empty() && !args[0].IsUndefined()) {
         ParseInto(vm, self, vm.ToString(args[0]));
     }
     return Value();
 }
 
 Value CreateElementMethod(Interpreter& vm, Object*, Args& args) {
-    return Value(NewNode(vm, kElement, Value(vm.ToString(Arg(args, 0)))));
+    if (Arg(args, 0).IsUndefined()) {
+        return Value();
+    }
+    return Value(NewNode(vm, kElement, Value(vm.ToString(args[0]))));
 }
 
 Value CreateTextNodeMethod(Interpreter& vm, Object*, Args& args) {
-    return Value(NewNode(vm, kText, Value(vm.ToString(Arg(args, 0)))));
+    if (Arg(args, 0).IsUndefined()) {
+        return Value();
+    }
+    return Value(NewNode(vm, kText, Value(vm.ToString(args[0]))));
+}
+
+// A flag written as an object is true, after the object was asked for its
+// string form.
+bool FlagValue(Interpreter& vm, const Value& v) {
+    if (v.IsObject()) {
+        vm.ToString(v);
+        return true;
+    }
+    return vm.ToBoolean(v);
 }
 
 Value DocOnData(Interpreter& vm, Object* self, Args& args) {
@@ -277,8 +296,6 @@ Value DocAddRequestHeader(Interpreter&, Object*, Args&) {
     return Value();
 }
 
-Value DocLoad(Interpreter& vm, Object* self, Args& args);
-
 #define DOC_SLOT_GETTER(Name, slot)                            \
     Value Name(Interpreter&, Object* self, Args&) {            \
         return IsDocument(self) ? self->slots[slot] : Value(); \
@@ -291,10 +308,22 @@ DOC_SLOT_GETTER(GetLoaded, kLoaded)
 DOC_SLOT_GETTER(GetContentType, kContentType)
 DOC_SLOT_GETTER(GetIgnoreWhite, kIgnoreWhite)
 
+// An object written as the status is asked for its string form, then for
+// its value; a value that is no number counts as 0.
 Value SetStatus(Interpreter& vm, Object* self, Args& args) {
-    if (IsDocument(self)) {
-        self->slots[kStatus] = Value(ToInt32(vm.ToNumber(Arg(args, 0))));
+    if (!IsDocument(self)) {
+        return Value();
     }
+    Value v = Arg(args, 0);
+    if (v.IsObject()) {
+        vm.ToString(v);
+        Args none;
+        v = vm.CallMethod(v, "valueOf", none);
+        if (v.IsObject()) {
+            v = Value();
+        }
+    }
+    self->slots[kStatus] = Value(ToInt32(vm.ToNumber(v)));
     return Value();
 }
 
@@ -316,10 +345,10 @@ Value SetContentType(Interpreter&, Object* self, Args& args) {
 }
 Value SetLoaded(Interpreter& vm, Object* self, Args& args) {
     const Value v = Arg(args, 0);
-    return SetKeep(self, kLoaded, v.IsUndefined() ? v : Value(vm.ToBoolean(v)), false);
+    return SetKeep(self, kLoaded, v.IsUndefined() ? v : Value(FlagValue(vm, v)), false);
 }
 Value SetIgnoreWhite(Interpreter& vm, Object* self, Args& args) {
-    return SetKeep(self, kIgnoreWhite, Value(vm.ToBoolean(Arg(args, 0))), false);
+    return SetKeep(self, kIgnoreWhite, Value(FlagValue(vm, Arg(args, 0))), false);
 }
 
 }  // namespace
@@ -364,10 +393,10 @@ void InstallXmlClasses(Interpreter& vm) {
     AddMethods(vm, docProto,
                {{"createElement", CreateElementMethod},
                 {"createTextNode", CreateTextNodeMethod},
-                {"load", DocLoad},
+                {"load", FailingLoad},
                 {"parseXML", ParseXmlMethod},
                 {"send", Zero},
-                {"sendAndLoad", DocLoad}},
+                {"sendAndLoad", FailingSendAndLoad}},
                0);
     AddMethods(vm, docProto,
                {{"addRequestHeader", DocAddRequestHeader},
@@ -403,16 +432,6 @@ void InstallDocumentProperties(Interpreter& vm) {
     for (const auto& p : docProperties) {
         AddNativeProperty(vm, proto, p.name, p.get, p.set, kDontEnum);
     }
-}
-
-Value DocLoad(Interpreter& vm, Object* self, Args& args) {
-    // Loading runs through the player's load queue; without one the load
-    // fails as for a missing file.
-    (void)args;
-    if (self) {
-        vm.Set(self, "loaded", Value(false));
-    }
-    return Value(false);
 }
 
 }  // namespace

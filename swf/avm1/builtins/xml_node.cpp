@@ -43,9 +43,10 @@ void InitNode(Interpreter& vm, Object* o, int type, const Value& nameOrValue) {
     o->slots[kType] = Value(type);
     o->slots[kNameOrValue] = nameOrValue;
     o->slots[kParent] = Value(Null{});
-    Object* children = vm.NewArray();
-    children->SetOwn("constructor", vm.Get(vm.global, "Array"), kHidden);
-    o->slots[kChildren] = Value(children);
+    o->slots[kChildren] = Value(vm.NewArray());
+    Object* childNodes = vm.NewArray();
+    childNodes->SetOwn("constructor", vm.Get(vm.global, "Array"), kHidden);
+    o->slots[kChildNodes] = Value(childNodes);
     o->slots[kAttributes] = Value(NewAttributes(vm));
 }
 
@@ -76,6 +77,14 @@ Object* Children(const Object* node) {
     return IsNode(node) ? node->slots[kChildren].AsObject() : nullptr;
 }
 
+void SyncChildNodes(Object* node) {
+    Object* list = Children(node);
+    Object* seen = IsNode(node) ? node->slots[kChildNodes].AsObject() : nullptr;
+    if (list && seen) {
+        seen->elements = list->elements;
+    }
+}
+
 int Type(const Object* node) {
     if (!IsNode(node) || !node->slots[kType].IsNumber()) {
         return 0;
@@ -95,35 +104,26 @@ void Detach(Object* node) {
                 e.end());
     }
     node->slots[kParent] = Value(Null{});
+    SyncChildNodes(parent);
 }
 
 void InsertChild(Object* parent, Object* child, std::size_t index) {
     Object* list = Children(parent);
-    if (!list || !IsNode(child) || child == parent) {
+    if (!list || !IsNode(child)) {
         return;
     }
-    // A node may not become its own descendant.
-    for (Object* up = parent; up; up = Parent(up)) {
-        if (up == child) {
-            return;
-        }
-    }
+    // A node already under this parent stays where it is. Anything else
+    // goes, even a node into itself: scripts can make cycles, and every
+    // walk of the tree is bounded.
     if (Parent(child) == parent) {
-        auto& e = list->elements;
-        for (std::size_t i = 0; i < e.size(); ++i) {
-            if (e[i].AsObject() == child) {
-                if (i < index) {
-                    --index;
-                }
-                break;
-            }
-        }
+        return;
     }
     Detach(child);
     index = std::min(index, list->elements.size());
     list->elements.insert(list->elements.begin() + static_cast<std::ptrdiff_t>(index),
                           Value(child));
     child->slots[kParent] = Value(parent);
+    SyncChildNodes(parent);
 }
 
 void AppendChild(Object* parent, Object* child) {
@@ -143,6 +143,31 @@ std::vector<std::string> AttributeNames(const Object* attributes) {
     }
     std::reverse(names.begin(), names.end());
     return names;
+}
+
+std::string Unescape(std::string_view s) {
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''},
+    };
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        bool replaced = false;
+        if (s[i] == '&') {
+            for (const auto& [entity, c] : kEntities) {
+                if (s.substr(i, entity.size()) == entity) {
+                    out += c;
+                    i += entity.size();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced) {
+            out += s[i++];
+        }
+    }
+    return out;
 }
 
 std::string Escape(const std::string& s) {

@@ -1,9 +1,11 @@
 #pragma once
 // The node tree behind XMLNode and XML objects. A node keeps its state in
-// the object's slots: type, name or value, parent, the childNodes array
-// (which holds the children in order) and the attributes object. A
+// the object's slots: type, name or value, parent, the children, the
+// childNodes array and the attributes object. Scripts may change the
+// childNodes array; the next edit of the tree puts it right again. A
 // document adds its parse status and declarations.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "swf/avm1/builtins/builtins.h"
@@ -15,7 +17,8 @@ enum Slot : std::size_t {
     kType,
     kNameOrValue,
     kParent,
-    kChildren,
+    kChildren,    // the children in order, kept from scripts
+    kChildNodes,  // the childNodes array scripts see, rebuilt on each edit
     kAttributes,
     kNodeSlots,
     // Documents only.
@@ -42,6 +45,8 @@ void InitDocument(Interpreter& vm, Object* o);
 
 Object* Parent(const Object* node);
 Object* Children(const Object* node);
+// Copies the children into the childNodes array.
+void SyncChildNodes(Object* node);
 int Type(const Object* node);
 
 // Tree edits keep parent links and the childNodes array in step.
@@ -57,8 +62,9 @@ void HideProtoMember(Object* o);
 // The names of an attributes object in the order they were set (its own
 // listed members only).
 std::vector<std::string> AttributeNames(const Object* attributes);
-// & < > " ' as entities.
+// & < > " ' as entities, and back (other entities stay as they are).
 std::string Escape(const std::string& s);
+std::string Unescape(std::string_view s);
 
 // Replaces the document's children with the parse of `text`; sets status.
 void ParseInto(Interpreter& vm, Object* doc, const std::string& text);

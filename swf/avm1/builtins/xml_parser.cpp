@@ -35,31 +35,6 @@ bool AllSpace(std::string_view s) {
     return true;
 }
 
-std::string Unescape(std::string_view s) {
-    static constexpr std::pair<std::string_view, char> kEntities[] = {
-        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''},
-    };
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        bool replaced = false;
-        if (s[i] == '&') {
-            for (const auto& [entity, c] : kEntities) {
-                if (s.substr(i, entity.size()) == entity) {
-                    out += c;
-                    i += entity.size();
-                    replaced = true;
-                    break;
-                }
-            }
-        }
-        if (!replaced) {
-            out += s[i++];
-        }
-    }
-    return out;
-}
-
 class Parser {
   public:
     // White space is dropped when the document asks for it as the parse
@@ -150,7 +125,9 @@ class Parser {
             return kOk;
         }
         // Closing an outer element leaves the inner one unclosed.
-        for (Object* up = Parent(current); up && up != doc_; up = Parent(up)) {
+        int guard = 0;
+        for (Object* up = Parent(current); up && up != doc_ && guard < 4096;
+             up = Parent(up), ++guard) {
             if (vm_.ToString(up->slots[kNameOrValue]) == name) {
                 return kMissingEndTag;
             }
@@ -191,7 +168,7 @@ class Parser {
                    !Starts(q, "/>")) {
                 ++q;
             }
-            const std::string name(s_.substr(nameStart, q - nameStart));
+            const std::string name = Unescape(s_.substr(nameStart, q - nameStart));
             while (q < s_.size() && IsSpace(s_[q])) {
                 ++q;
             }
@@ -268,6 +245,7 @@ void ParseInto(Interpreter& vm, Object* doc, const std::string& text) {
             }
         }
         list->elements.clear();
+        SyncChildNodes(doc);
     }
     doc->slots[kXmlDecl] = Value();
     doc->slots[kDocTypeDecl] = Value();
