@@ -253,5 +253,24 @@ TEST(SwfClipScript, HitTestByShapeFollowsTheFillNotTheBox) {
     EXPECT_EQ(played->lines, (std::vector<std::string>{"true", "false", "true", "false", "false"}));
 }
 
+TEST(SwfClipScript, ColorOffsetsReadBackAsTheyWereSet) {
+    // getRGB joins the offsets without cutting them to a byte each.
+    const std::vector<std::pair<std::vector<Pushed>, std::string>> cases = {
+        {{"rb", 255.0, "gb", 128.0, "bb", 1.0, 3.0}, "16744449"},
+        {{"rb", 400.0, "gb", 255.0, 2.0}, "26279680"},
+        {{"rb", -1.0, "gb", 0.0, "bb", 0.0, 3.0}, "-65536"},
+    };
+    for (const auto& [fields, expected] : cases) {
+        ScriptBuilder s;
+        Call(s, "_root", "createEmptyMovieClip", {"a", 1.0});
+        s.Push({"c"}).GetVariable("a").Push({1.0, "Color"}).Op(0x40).Op(kSetVariable);
+        s.Push(fields).Op(kInitObject).Push({1.0});
+        s.GetVariable("c").Push({"setTransform"}).Op(kCallMethod).Op(kPop);
+        TraceCall(s, "c", "getRGB", {});
+        auto played = Play(s, 6);
+        EXPECT_EQ(played->lines, (std::vector<std::string>{expected})) << expected;
+    }
+}
+
 }  // namespace
 }  // namespace marlin::swf
