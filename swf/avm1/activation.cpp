@@ -1046,7 +1046,11 @@ Value PathStep(Interpreter& vm, const Value& base, const std::string& part) {
     if (SameName(part, "this", cs)) {
         return base;
     }
-    if (SameName(part, "_root", cs) || SameName(part, "_level0", cs)) {
+    if (SameName(part, "_root", cs)) {
+        SpriteState* c = vm.ClipOf(base);
+        return Value(vm.ClipObject(c ? vm.RootOf(*c) : *vm.Host().Root()));
+    }
+    if (SameName(part, "_level0", cs)) {
         return Value(vm.ClipObject(*vm.Host().Root()));
     }
     if (!base.IsObject()) {
@@ -1148,7 +1152,7 @@ Value Activation::GetVariable(const std::string& name) {
         return Value(vm_.global);
     }
     if (SameName(name, "_root", cs)) {
-        return Value(vm_.ClipObject(*vm_.Host().Root()));
+        return Value(vm_.ClipObject(Target() ? vm_.RootOf(*Target()) : *vm_.Host().Root()));
     }
     if (name.size() > 6 && SameName(name.substr(0, 6), "_level", cs)) {
         if (name.substr(6) == "0") {

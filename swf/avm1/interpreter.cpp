@@ -319,6 +319,20 @@ Object* Interpreter::ClipObject(SpriteState& clip) {
     return clip.scriptObject;
 }
 
+SpriteState& Interpreter::RootOf(SpriteState& clip) {
+    if (version_ < 7) {
+        return *host_.Root();  // _lockroot came with version 7
+    }
+    int guard = 0;
+    for (SpriteState* c = &clip; c && guard < 1000; c = c->Parent(), ++guard) {
+        const Property* lock = c->scriptObject ? c->scriptObject->FindOwn("_lockroot") : nullptr;
+        if (lock && !lock->getter && ToBoolean(lock->value)) {
+            return *c;
+        }
+    }
+    return *host_.Root();
+}
+
 bool Interpreter::OnStage(SpriteState& clip) {
     SpriteState* c = &clip;
     for (int guard = 0; c->Parent() && guard < 1000; c = c->Parent(), ++guard) {
@@ -463,8 +477,10 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
                 if (index >= 0) {
                     return GetClipProperty(*clip, index);
                 }
-                if (SameName(name, "_root", version_ >= 7) ||
-                    SameName(name, "_level0", version_ >= 7)) {
+                if (SameName(name, "_root", version_ >= 7)) {
+                    return Value(ClipObject(RootOf(*clip)));
+                }
+                if (SameName(name, "_level0", version_ >= 7)) {
                     return Value(ClipObject(*host_.Root()));
                 }
                 if (SameName(name, "_parent", version_ >= 7)) {

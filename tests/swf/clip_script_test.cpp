@@ -272,5 +272,20 @@ TEST(SwfClipScript, ColorOffsetsReadBackAsTheyWereSet) {
     }
 }
 
+TEST(SwfClipScript, LockrootMakesAClipTheRootOfThoseInsideFromVersion7) {
+    for (const auto& [version, expected] : {std::pair{6, "root"}, std::pair{7, "a"}}) {
+        ScriptBuilder s;
+        Call(s, "_root", "createEmptyMovieClip", {"a", 1.0});
+        Call(s, "a", "createEmptyMovieClip", {"b", 1.0});
+        s.GetVariable("_root").Push({"value", "root"}).Op(kSetMember);
+        s.GetVariable("a").Push({"value", "a"}).Op(kSetMember);
+        s.GetVariable("a").Push({"_lockroot", true}).Op(kSetMember);
+        s.GetVariable("a").Push({"b"}).Op(kGetMember).Push({"_root"}).Op(kGetMember);
+        s.Push({"value"}).Op(kGetMember).Op(kTrace);
+        auto played = Play(s, version);
+        EXPECT_EQ(played->lines, (std::vector<std::string>{expected})) << version;
+    }
+}
+
 }  // namespace
 }  // namespace marlin::swf
