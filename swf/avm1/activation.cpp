@@ -1139,11 +1139,23 @@ Value Activation::GetVariable(const std::string& name) {
     if (SameName(name, "this", cs)) {
         return self ? Value(self) : Value();
     }
+    // _level0 gives way to a variable of that name, not to a child clip
+    // or a global.
+    const bool level0 = SameName(name, "_level0", cs);
     for (std::size_t i = scope.size(); i-- > 0;) {
         Object* o = (i == 0 && !isFunction) ? TargetObject() : scope[i];
+        if (o && level0 && o->kind == ObjectKind::MovieClip) {
+            if (o->FindOwn(name)) {
+                return vm_.Get(o, name);
+            }
+            continue;
+        }
         if (o && vm_.Has(o, name)) {
             return vm_.Get(o, name);
         }
+    }
+    if (level0) {
+        return Value(vm_.ClipObject(*vm_.Host().Root()));
     }
     if (vm_.Has(vm_.global, name)) {
         return vm_.Get(vm_.global, name);
