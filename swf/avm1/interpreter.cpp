@@ -467,7 +467,14 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
                 return Get(clip->scriptObject, name);  // resolved again by path
             }
             if (clip) {
-                if (const Property* p = obj->FindOwn(name); p && !p->getter) {
+                // The clip's own properties come before its children and
+                // display properties; from version 6 its getters too.
+                if (const Property* p = obj->FindOwn(name);
+                    p && VisibleToVersion(*p) && (!p->getter || version_ >= 6)) {
+                    if (p->getter) {
+                        Args none;
+                        return Call(Value(p->getter), obj, none);
+                    }
                     return p->value;
                 }
                 if (Object* child = ChildByName(*this, *clip, name)) {
