@@ -287,5 +287,21 @@ TEST(SwfClipScript, LockrootMakesAClipTheRootOfThoseInsideFromVersion7) {
     }
 }
 
+TEST(SwfClipScript, AClipsOwnGetterComesBeforeItsChildAndDisplayProperty) {
+    ScriptBuilder getter;
+    getter.Push({"got"}).Op(kReturn);
+    ScriptBuilder s;
+    Call(s, "_root", "createEmptyMovieClip", {"_y", 1.0});
+    TraceMember(s, "_root", "_y");  // a child before the display property
+    // _root.addProperty("_y", getter, setter), both answering "got"
+    s.Function("", {}, 1, getter);
+    s.Function("", {}, 1, getter);
+    s.Push({"_y", 3.0}).GetVariable("_root").Push({"addProperty"}).Op(kCallMethod).Op(kPop);
+    TraceMember(s, "_root", "_y");
+    s.Push({"", 1.0}).Op(0x22).Op(kTrace);  // getProperty("", _y) still reads the clip
+    auto played = Play(s, 6);
+    EXPECT_EQ(played->lines, (std::vector<std::string>{"_level0._y", "got", "0"}));
+}
+
 }  // namespace
 }  // namespace marlin::swf
