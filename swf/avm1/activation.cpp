@@ -1050,7 +1050,11 @@ Value PathStep(Interpreter& vm, const Value& base, const std::string& part) {
     if (SameName(part, "this", cs)) {
         return base;
     }
-    if (SameName(part, "_root", cs) || SameName(part, "_level0", cs)) {
+    if (SameName(part, "_root", cs)) {
+        SpriteState* c = vm.ClipOf(base);
+        return Value(vm.ClipObject(c ? vm.RootOf(*c) : *vm.Host().Root()));
+    }
+    if (SameName(part, "_level0", cs)) {
         return Value(vm.ClipObject(*vm.Host().Root()));
     }
     if (!base.IsObject()) {
@@ -1143,11 +1147,23 @@ Value Activation::GetVariable(const std::string& name) {
         }
         return self ? Value(self) : Value();
     }
+    // _level0 gives way to a variable of that name, not to a child clip
+    // or a global.
+    const bool level0 = SameName(name, "_level0", cs);
     for (std::size_t i = scope.size(); i-- > 0;) {
         Object* o = (i == 0 && !isFunction) ? TargetObject() : scope[i];
+        if (o && level0 && o->kind == ObjectKind::MovieClip) {
+            if (o->FindOwn(name)) {
+                return vm_.Get(o, name);
+            }
+            continue;
+        }
         if (o && vm_.Has(o, name)) {
             return vm_.Get(o, name);
         }
+    }
+    if (level0) {
+        return Value(vm_.ClipObject(*vm_.Host().Root()));
     }
     if (vm_.Has(vm_.global, name)) {
         return vm_.Get(vm_.global, name);
@@ -1156,7 +1172,7 @@ Value Activation::GetVariable(const std::string& name) {
         return Value(vm_.global);
     }
     if (SameName(name, "_root", cs)) {
-        return Value(vm_.ClipObject(*vm_.Host().Root()));
+        return Value(vm_.ClipObject(Target() ? vm_.RootOf(*Target()) : *vm_.Host().Root()));
     }
     if (name.size() > 6 && SameName(name.substr(0, 6), "_level", cs)) {
         if (name.substr(6) == "0") {

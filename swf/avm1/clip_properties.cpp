@@ -150,7 +150,9 @@ SpriteState* Interpreter::FindClip(SpriteState* from, const std::string& path) {
         if (part.empty()) {
         } else if (part == ".." || SameName(part, "_parent", cs)) {
             clip = clip->Parent();
-        } else if (SameName(part, "_root", cs) || SameName(part, "_level0", cs)) {
+        } else if (SameName(part, "_root", cs)) {
+            clip = &RootOf(*clip);
+        } else if (SameName(part, "_level0", cs)) {
             clip = host_.Root();
         } else if (SameName(part, "this", cs)) {
         } else {

@@ -358,6 +358,20 @@ Object* Interpreter::ClipObject(SpriteState& clip) {
     return clip.scriptObject;
 }
 
+SpriteState& Interpreter::RootOf(SpriteState& clip) {
+    if (version_ < 7) {
+        return *host_.Root();  // _lockroot came with version 7
+    }
+    int guard = 0;
+    for (SpriteState* c = &clip; c && guard < 1000; c = c->Parent(), ++guard) {
+        const Property* lock = c->scriptObject ? c->scriptObject->FindOwn("_lockroot") : nullptr;
+        if (lock && !lock->getter && ToBoolean(lock->value)) {
+            return *c;
+        }
+    }
+    return *host_.Root();
+}
+
 bool Interpreter::OnStage(SpriteState& clip) {
     SpriteState* c = &clip;
     for (int guard = 0; c->Parent() && guard < 1000; c = c->Parent(), ++guard) {
@@ -521,7 +535,14 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
                 return Get(clip->scriptObject, name);  // resolved again by path
             }
             if (clip) {
-                if (const Property* p = obj->FindOwn(name); p && !p->getter) {
+                // The clip's own properties come before its children and
+                // display properties; from version 6 its getters too.
+                if (const Property* p = obj->FindOwn(name);
+                    p && VisibleToVersion(*p) && (!p->getter || version_ >= 6)) {
+                    if (p->getter) {
+                        Args none;
+                        return Call(Value(p->getter), obj, none);
+                    }
                     return p->value;
                 }
                 if (Object* child = ChildByName(*this, *clip, name)) {
@@ -531,8 +552,10 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
                 if (index >= 0) {
                     return GetClipProperty(*clip, index);
                 }
-                if (SameName(name, "_root", version_ >= 7) ||
-                    SameName(name, "_level0", version_ >= 7)) {
+                if (SameName(name, "_root", version_ >= 7)) {
+                    return Value(ClipObject(RootOf(*clip)));
+                }
+                if (SameName(name, "_level0", version_ >= 7)) {
                     return Value(ClipObject(*host_.Root()));
                 }
                 if (SameName(name, "_parent", version_ >= 7)) {

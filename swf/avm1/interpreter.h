@@ -105,6 +105,9 @@ class Interpreter {
     SpriteState* ClipOf(const Value& v);
     // Whether a clip is on a list all the way up to the root.
     bool OnStage(SpriteState& clip);
+    // What _root means inside a clip: the nearest clip up its parents that
+    // set _lockroot, else the movie's root.
+    SpriteState& RootOf(SpriteState& clip);
 
     // Property access along the prototype chain, with getters, setters,
     // watchers, array elements and clip properties.

@@ -253,5 +253,55 @@ TEST(SwfClipScript, HitTestByShapeFollowsTheFillNotTheBox) {
     EXPECT_EQ(played->lines, (std::vector<std::string>{"true", "false", "true", "false", "false"}));
 }
 
+TEST(SwfClipScript, ColorOffsetsReadBackAsTheyWereSet) {
+    // getRGB joins the offsets without cutting them to a byte each.
+    const std::vector<std::pair<std::vector<Pushed>, std::string>> cases = {
+        {{"rb", 255.0, "gb", 128.0, "bb", 1.0, 3.0}, "16744449"},
+        {{"rb", 400.0, "gb", 255.0, 2.0}, "26279680"},
+        {{"rb", -1.0, "gb", 0.0, "bb", 0.0, 3.0}, "-65536"},
+    };
+    for (const auto& [fields, expected] : cases) {
+        ScriptBuilder s;
+        Call(s, "_root", "createEmptyMovieClip", {"a", 1.0});
+        s.Push({"c"}).GetVariable("a").Push({1.0, "Color"}).Op(0x40).Op(kSetVariable);
+        s.Push(fields).Op(kInitObject).Push({1.0});
+        s.GetVariable("c").Push({"setTransform"}).Op(kCallMethod).Op(kPop);
+        TraceCall(s, "c", "getRGB", {});
+        auto played = Play(s, 6);
+        EXPECT_EQ(played->lines, (std::vector<std::string>{expected})) << expected;
+    }
+}
+
+TEST(SwfClipScript, LockrootMakesAClipTheRootOfThoseInsideFromVersion7) {
+    for (const auto& [version, expected] : {std::pair{6, "root"}, std::pair{7, "a"}}) {
+        ScriptBuilder s;
+        Call(s, "_root", "createEmptyMovieClip", {"a", 1.0});
+        Call(s, "a", "createEmptyMovieClip", {"b", 1.0});
+        s.GetVariable("_root").Push({"value", "root"}).Op(kSetMember);
+        s.GetVariable("a").Push({"value", "a"}).Op(kSetMember);
+        s.GetVariable("a").Push({"_lockroot", true}).Op(kSetMember);
+        s.GetVariable("a").Push({"b"}).Op(kGetMember).Push({"_root"}).Op(kGetMember);
+        s.Push({"value"}).Op(kGetMember).Op(kTrace);
+        auto played = Play(s, version);
+        EXPECT_EQ(played->lines, (std::vector<std::string>{expected})) << version;
+    }
+}
+
+TEST(SwfClipScript, AClipsOwnGetterComesBeforeItsChildAndDisplayProperty) {
+    ScriptBuilder getter;
+    getter.Push({"got"}).Op(kReturn);
+    ScriptBuilder s;
+    Call(s, "_root", "createEmptyMovieClip", {"_y", 1.0});
+    TraceMember(s, "_root", "_y");  // a child before the display property
+    // _root.addProperty("_y", getter, setter), both answering "got"
+    s.Function("", {}, 1, getter);
+    s.Function("", {}, 1, getter);
+    s.Push({"_y", 3.0}).GetVariable("_root").Push({"addProperty"}).Op(kCallMethod).Op(kPop);
+    TraceMember(s, "_root", "_y");
+    s.Push({"", 1.0}).Op(0x22).Op(kTrace);  // getProperty("", _y) still reads the clip
+    auto played = Play(s, 6);
+    EXPECT_EQ(played->lines, (std::vector<std::string>{"_level0._y", "got", "0"}));
+}
+
 }  // namespace
 }  // namespace marlin::swf

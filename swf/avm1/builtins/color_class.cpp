@@ -20,8 +20,21 @@ DisplayObject* TargetPlace(Interpreter& vm, Object* self) {
     return clip ? vm.Host().PlaceOf(*clip) : nullptr;
 }
 
+// Everything a colour object holds is hidden, permanent and read-only.
+constexpr std::uint8_t kLocked = kDontEnum | kDontDelete | kReadOnly;
+
+void Lock(Object* o) {
+    for (const char* name : {"__constructor__", "constructor", "__proto__"}) {
+        if (Property* p = o->FindOwn(name)) {
+            p->flags = kLocked;
+        }
+    }
+}
+
 Value ColorConstruct(Interpreter&, Object* self, Args& args) {
     self->slots = {Arg(args, 0)};
+    self->SetOwn("target", Arg(args, 0), kLocked);
+    Lock(self);
     return Value(self);
 }
 
@@ -49,8 +62,11 @@ Value GetRGB(Interpreter& vm, Object* self, Args&) {
         return Value();
     }
     const ColorTransform& c = place->colorTransform;
-    return Value(
-        static_cast<double>(((c.rAdd & 0xFF) << 16) | ((c.gAdd & 0xFF) << 8) | (c.bAdd & 0xFF)));
+    // The offsets as they are, out of range or negative: their bits overlap.
+    const auto shifted = [](std::int32_t v, int by) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) << by);
+    };
+    return Value(static_cast<double>(shifted(c.rAdd, 16) | shifted(c.gAdd, 8) | c.bAdd));
 }
 
 struct Field {
@@ -107,8 +123,13 @@ constexpr MethodEntry kPrototypeMethods[] = {
 
 void InstallColorClass(Interpreter& vm) {
     Object* proto = vm.NewObject();
-    DefineClass(vm, "Color", proto, ColorCall, ColorConstruct);
+    Object* ctor = DefineClass(vm, "Color", proto, ColorCall, ColorConstruct);
     InstallMethods(vm, proto, kPrototypeMethods);
+    ctor->FindOwn("prototype")->flags = kDontEnum | kDontDelete;
+    Lock(proto);
+    for (const MethodEntry& m : kPrototypeMethods) {
+        proto->FindOwn(m.name)->flags = kLocked;
+    }
 }
 
 }  // namespace marlin::swf::avm1
