@@ -1187,12 +1187,10 @@ void Activation::SetVariable(const std::string& name, const Value& v) {
         }
     }
     if (isFunction) {
+        // A variable the chain does not have goes on the clip the function
+        // was defined on.
         Object* base = scope.empty() ? nullptr : scope[0];
-        if (base && vm_.Has(base, name)) {
-            vm_.Set(base, name, v);
-            return;
-        }
-        vm_.Set(locals, name, v);
+        vm_.Set(base ? base : locals, name, v);
         return;
     }
     if (Object* t = TargetObject()) {
@@ -1223,8 +1221,10 @@ Activation::Flow Activation::DeleteOp(bool withObject) {
         return Flow::Next;
     }
     for (std::size_t i = scope.size(); i-- > 0;) {
+        // Only an object's own variable goes; one inherited through a
+        // prototype leaves the search going down the chain.
         Object* o = (i == 0 && !isFunction) ? TargetObject() : scope[i];
-        if (o && vm_.Has(o, name)) {
+        if (o && o->FindOwn(name)) {
             Push(Value(vm_.Delete(o, name)));
             return Flow::Next;
         }
@@ -1629,8 +1629,11 @@ Activation::Flow Activation::Try(const std::uint8_t* data, std::size_t length, s
     }
     const std::size_t tryBegin = pc;
     const std::size_t catchBegin = std::min(tryBegin + trySize, size_);
-    const std::size_t finallyBegin = std::min(catchBegin + catchSize, size_);
-    const std::size_t after = std::min(finallyBegin + finallySize, size_);
+    const std::size_t after = std::min(catchBegin + catchSize + finallySize, size_);
+    // Without the catch flag the player looks for the finally block right
+    // after the try block, whatever the catch size says.
+    const std::size_t finallyBegin =
+        hasCatch ? std::min(catchBegin + catchSize, size_) : catchBegin;
 
     Flow flow = RunRange(tryBegin, catchBegin);
     bool jumpedOut = flow == Flow::Next && exitPc_ != catchBegin;
