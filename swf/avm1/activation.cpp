@@ -76,6 +76,8 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     Object* caller = vm.running.empty() ? nullptr : vm.running.back()->callee;
     Activation act(vm, target, self, sf.code, sf.size, sf.constants);
     act.isFunction = true;
+    act.constructing = vm.constructNext;
+    vm.constructNext = false;
     act.callee = fn;
     act.home = home ? home : self->proto;
     act.scope = sf.scope;

@@ -701,9 +701,6 @@ std::vector<std::string> Interpreter::EnumerableNames(Object* obj) {
         // Properties of a newer version than the movie's still enumerate;
         // reading them gives undefined.
         for (const Property* p : o->OwnInOrder()) {
-            if ((p->versionFlags & 0x100) && version_ == 6) {
-                continue;
-            }
             if (p->flags & kDontEnum) {
                 seen.push_back(p->name);  // hides the same name further down
                 continue;
@@ -774,7 +771,9 @@ Value Interpreter::Construct(const Value& ctorValue, Args& args) {
         --callDepth;
         return r.IsObject() ? r : Value(obj);
     }
+    constructNext = true;
     Value r = Call(ctorValue, obj, args, protoValue.AsObject());
+    constructNext = false;
     if (ctor->native && r.IsObject()) {
         return r;
     }

@@ -119,6 +119,9 @@ class Interpreter {
     Value CallMethod(const Value& target, const std::string& name, Args& args);
     Value Construct(const Value& ctor, Args& args);
     bool InstanceOf(Object* obj, Object* ctor);
+    // The next object on a prototype chain as instanceof and for..in walk
+    // it (a __proto__ hidden from the movie's version ends the chain).
+    Object* ProtoOf(Object* o) const;
 
     // Script errors travel as a thrown value until a Try catches them.
     void Throw(const Value& v);
@@ -181,6 +184,8 @@ class Interpreter {
     std::mt19937_64 random{0x4d61726c696eULL};
 
     int callDepth = 0;
+    // Set by `new` for the script function it is about to run.
+    bool constructNext = false;
     // Activations running now (their stacks and registers are GC roots).
     std::vector<Activation*> running;
     std::uint64_t actionCount = 0;  // actions run since start
@@ -188,7 +193,6 @@ class Interpreter {
   private:
     Value GetFromChain(Object* obj, Object* start, const std::string& name);
     bool VisibleToVersion(const Property& p) const;
-    Object* ProtoOf(Object* o) const;
 
     int version_;
     ClipHost& host_;
