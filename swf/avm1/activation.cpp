@@ -1663,7 +1663,8 @@ Activation::Flow Activation::Try(const std::uint8_t* data, std::size_t length, s
         const bool wasThrowing = vm_.Throwing();
         Value pending = wasThrowing ? vm_.TakeThrown() : Value();
         const Value savedReturn = returnValue_;
-        const Flow finallyFlow = RunRange(finallyBegin, after);
+        const Flow finallyFlow =
+            RunRange(finallyBegin, std::min(finallyBegin + finallySize, size_));
         if (finallyFlow == Flow::Return || vm_.Throwing()) {
             flow = finallyFlow;
         } else {
