@@ -1123,7 +1123,14 @@ Value Activation::ResolvePath(const std::string& path) {
 }
 
 Value Activation::GetVariable(const std::string& name) {
-    if (name.find_first_of(":/.") != std::string::npos) {
+    const bool slashOnly =
+        name.find('/') != std::string::npos && name.find_first_of(":.") == std::string::npos;
+    if (slashOnly) {
+        // No clip at that path: the name may still be a plain variable.
+        if (Value clip = ResolvePath(name); !clip.IsUndefined()) {
+            return clip;
+        }
+    } else if (name.find_first_of(":.") != std::string::npos) {
         if (name.find(':') == std::string::npos && name.find('/') != std::string::npos) {
             return ResolvePath(name);
         }

@@ -416,6 +416,9 @@ bool IsLevelName(const std::string& name) {
 Value Interpreter::GetFromChain(Object* self, Object* start, const std::string& name) {
     int guard = 0;
     for (Object* o = start; o && guard < 256; o = o->proto, ++guard) {
+        if (o != start && o->kind == ObjectKind::MovieClip) {
+            break;  // a movie clip cannot serve as a prototype
+        }
         const Property* p = o->FindOwn(name);
         if (p && VisibleToVersion(*p)) {
             if (p->getter) {
