@@ -77,6 +77,8 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     Object* caller = vm.running.empty() ? nullptr : vm.running.back()->callee;
     Activation act(vm, target, self, sf.code, sf.size, sf.constants);
     act.isFunction = true;
+    act.constructing = vm.constructNext;
+    vm.constructNext = false;
     act.callee = fn;
     act.home = home ? home : self->proto;
     act.scope = sf.scope;
@@ -1129,7 +1131,14 @@ Value Activation::ResolvePath(const std::string& path) {
 }
 
 Value Activation::GetVariable(const std::string& name) {
-    if (name.find_first_of(":/.") != std::string::npos) {
+    const bool slashOnly =
+        name.find('/') != std::string::npos && name.find_first_of(":.") == std::string::npos;
+    if (slashOnly) {
+        // No clip at that path: the name may still be a plain variable.
+        if (Value clip = ResolvePath(name); !clip.IsUndefined()) {
+            return clip;
+        }
+    } else if (name.find_first_of(":.") != std::string::npos) {
         if (name.find(':') == std::string::npos && name.find('/') != std::string::npos) {
             return ResolvePath(name);
         }
@@ -1207,12 +1216,10 @@ void Activation::SetVariable(const std::string& name, const Value& v) {
         }
     }
     if (isFunction) {
+        // A variable the chain does not have goes on the clip the function
+        // was defined on.
         Object* base = scope.empty() ? nullptr : scope[0];
-        if (base && vm_.Has(base, name)) {
-            vm_.Set(base, name, v);
-            return;
-        }
-        vm_.Set(locals, name, v);
+        vm_.Set(base ? base : locals, name, v);
         return;
     }
     if (Object* t = TargetObject()) {
@@ -1243,8 +1250,10 @@ Activation::Flow Activation::DeleteOp(bool withObject) {
         return Flow::Next;
     }
     for (std::size_t i = scope.size(); i-- > 0;) {
+        // Only an object's own variable goes; one inherited through a
+        // prototype leaves the search going down the chain.
         Object* o = (i == 0 && !isFunction) ? TargetObject() : scope[i];
-        if (o && vm_.Has(o, name)) {
+        if (o && o->FindOwn(name)) {
             Push(Value(vm_.Delete(o, name)));
             return Flow::Next;
         }
@@ -1654,8 +1663,11 @@ Activation::Flow Activation::Try(const std::uint8_t* data, std::size_t length, s
     }
     const std::size_t tryBegin = pc;
     const std::size_t catchBegin = std::min(tryBegin + trySize, size_);
-    const std::size_t finallyBegin = std::min(catchBegin + catchSize, size_);
-    const std::size_t after = std::min(finallyBegin + finallySize, size_);
+    const std::size_t after = std::min(catchBegin + catchSize + finallySize, size_);
+    // Without the catch flag the player looks for the finally block right
+    // after the try block, whatever the catch size says.
+    const std::size_t finallyBegin =
+        hasCatch ? std::min(catchBegin + catchSize, size_) : catchBegin;
 
     Flow flow = RunRange(tryBegin, catchBegin);
     bool jumpedOut = flow == Flow::Next && exitPc_ != catchBegin;
@@ -1683,7 +1695,8 @@ Activation::Flow Activation::Try(const std::uint8_t* data, std::size_t length, s
         const bool wasThrowing = vm_.Throwing();
         Value pending = wasThrowing ? vm_.TakeThrown() : Value();
         const Value savedReturn = returnValue_;
-        const Flow finallyFlow = RunRange(finallyBegin, after);
+        const Flow finallyFlow =
+            RunRange(finallyBegin, std::min(finallyBegin + finallySize, size_));
         if (finallyFlow == Flow::Return || vm_.Throwing()) {
             flow = finallyFlow;
         } else {

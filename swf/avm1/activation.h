@@ -33,7 +33,8 @@ class Activation {
     Object* callee = nullptr;
     Object* arguments = nullptr;
     bool isFunction = false;
-    std::size_t withBase = 1;  // first scope entry a with statement added
+    bool constructing = false;  // a function run by `new`
+    std::size_t withBase = 1;   // first scope entry a with statement added
     int version = 0;
 
   private:

@@ -475,6 +475,9 @@ bool IsLevelName(const std::string& name) {
 Value Interpreter::GetFromChain(Object* self, Object* start, const std::string& name) {
     int guard = 0;
     for (Object* o = start; o && guard < 256; o = o->proto, ++guard) {
+        if (o != start && o->kind == ObjectKind::MovieClip) {
+            break;  // a movie clip cannot serve as a prototype
+        }
         const Property* p = o->FindOwn(name);
         if (p && VisibleToVersion(*p)) {
             if (p->getter) {
@@ -776,9 +779,6 @@ std::vector<std::string> Interpreter::EnumerableNames(Object* obj) {
         // Properties of a newer version than the movie's still enumerate;
         // reading them gives undefined.
         for (const Property* p : o->OwnInOrder()) {
-            if ((p->versionFlags & 0x100) && version_ == 6) {
-                continue;
-            }
             if (p->flags & kDontEnum) {
                 seen.push_back(p->name);  // hides the same name further down
                 continue;
@@ -852,7 +852,9 @@ Value Interpreter::Construct(const Value& ctorValue, Args& args) {
         }
         return r.IsObject() ? r : Value(obj);
     }
+    constructNext = true;
     Value r = Call(ctorValue, obj, args, protoValue.AsObject());
+    constructNext = false;
     if (ctor->native && r.IsObject()) {
         return r;
     }

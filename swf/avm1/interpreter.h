@@ -126,6 +126,9 @@ class Interpreter {
     Value CallMethod(const Value& target, const std::string& name, Args& args);
     Value Construct(const Value& ctor, Args& args);
     bool InstanceOf(Object* obj, Object* ctor);
+    // The next object on a prototype chain as instanceof and for..in walk
+    // it (a __proto__ hidden from the movie's version ends the chain).
+    Object* ProtoOf(Object* o) const;
 
     // Script errors travel as a thrown value until a Try catches them.
     void Throw(const Value& v);
@@ -191,6 +194,8 @@ class Interpreter {
     InputState input;  // kept up to date by the timeline's input handling
 
     int callDepth = 0;
+    // Set by `new` for the script function it is about to run.
+    bool constructNext = false;
     // Activations running now (their stacks and registers are GC roots).
     std::vector<Activation*> running;
     std::uint64_t actionCount = 0;  // actions run since start
@@ -198,7 +203,6 @@ class Interpreter {
   private:
     Value GetFromChain(Object* obj, Object* start, const std::string& name);
     bool VisibleToVersion(const Property& p) const;
-    Object* ProtoOf(Object* o) const;
 
     int version_;
     ClipHost& host_;

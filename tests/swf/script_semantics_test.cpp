@@ -1,6 +1,7 @@
 // How scripts see objects and numbers: property version bits, the
 // constructor links `new` leaves, super chains, numbered natives, register
-// counts of DefineFunction2 and the rounding of printed numbers.
+// counts of DefineFunction2, variables along the scope chain, try without
+// catch, and the rounding of printed numbers.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -24,6 +25,7 @@ using R = ScriptBuilder::Register;
 using namespace writer::op;
 
 constexpr std::uint8_t kToInteger = 0x18;
+constexpr std::uint8_t kDelete2 = 0x3B;
 constexpr std::uint8_t kNewObject = 0x40;
 constexpr std::uint8_t kExtends = 0x69;
 
@@ -191,6 +193,63 @@ TEST(SwfScriptSemantics, DefineFunction2HasTheRegistersItDeclares) {
         s.Push({0.0, "f"}).Op(kCallFunction).Op(kPop);
         EXPECT_EQ(Traced(7, s), std::vector<std::string>{text}) << int{registers};
     }
+}
+
+TEST(SwfScriptSemantics, ASnativeTellsAConstructorCall) {
+    // function T() { trace(ASnative(2, 0)()) }  T(); new T();
+    ScriptBuilder body;
+    body.Push({0.0});
+    CallGlobal(body, "ASnative", {2.0, 0.0}, true);
+    body.Push({ScriptBuilder::UndefinedValue{}}).Op(kCallMethod).Op(kTrace);
+    ScriptBuilder s;
+    PlainFunction(s, "T", body);
+    s.Push({0.0, "T"}).Op(kCallFunction).Op(kPop);
+    s.Push({0.0, "T"}).Op(kNewObject).Op(kPop);
+    EXPECT_EQ(Traced(6, s), (std::vector<std::string>{"false", "true"}));
+}
+
+TEST(SwfScriptSemantics, VariablesAcrossTheScopeChain) {
+    // function f() { bla = 42 }  f(); trace(bla);
+    ScriptBuilder f;
+    f.SetVariable("bla", 42.0);
+    ScriptBuilder s;
+    PlainFunction(s, "f", f);
+    s.Push({0.0, "f"}).Op(kCallFunction).Op(kPop);
+    s.GetVariable("bla").Op(kTrace);
+    // x = 0; o = {x: 1}; o.__proto__ = {x: 2}; with (o) { delete x; delete x; }
+    // trace(o.x); trace(x);  The second delete passes the inherited x by.
+    s.SetVariable("x", 0.0);
+    s.Push({"o", "x", 1.0, 1.0}).Op(kInitObject).Op(kSetVariable);
+    s.GetVariable("o").Push({"__proto__", "x", 2.0, 1.0}).Op(kInitObject).Op(kSetMember);
+    ScriptBuilder deletes;
+    deletes.Push({"x"}).Op(kDelete2).Op(kPop).Push({"x"}).Op(kDelete2).Op(kPop);
+    const std::vector<std::uint8_t> block = deletes.Code();
+    s.GetVariable("o").Record(0x94, {static_cast<std::uint8_t>(block.size()), 0}).Append(block);
+    s.GetVariable("o").Push({"x"}).Op(kGetMember).Op(kTrace);
+    s.GetVariable("x").Op(kTrace);
+    EXPECT_EQ(Traced(6, s), (std::vector<std::string>{"42", "2", "undefined"}));
+}
+
+TEST(SwfScriptSemantics, TryWithoutCatchFindsFinallyAfterTheTryBlock) {
+    // A try record with the finally flag only: on a throw the player runs
+    // what follows the try block, even where the catch size says a catch
+    // block is.
+    ScriptBuilder tryBlock;
+    tryBlock.Push({"T"}).Op(kThrow);
+    ScriptBuilder catchBlock;
+    catchBlock.Trace("after try");
+    ScriptBuilder finallyBlock;
+    finallyBlock.Trace("finally block");
+    const auto t = tryBlock.Code();
+    const auto c = catchBlock.Code();
+    const auto f = finallyBlock.Code();
+    std::vector<std::uint8_t> p = {
+        0x02, static_cast<std::uint8_t>(t.size()), 0, static_cast<std::uint8_t>(c.size()),
+        0,    static_cast<std::uint8_t>(f.size()), 0, 'e',
+        0};
+    ScriptBuilder s;
+    s.Record(0x8F, p).Append(t).Append(c).Append(f);
+    EXPECT_EQ(Traced(7, s), std::vector<std::string>{"after try"});
 }
 
 }  // namespace

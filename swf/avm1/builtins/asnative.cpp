@@ -1,6 +1,7 @@
 // ASnative and ASSetNative: built-in functions found by number.
 #include <cctype>
 
+#include "swf/avm1/activation.h"
 #include "swf/avm1/builtins/builtins.h"
 
 namespace marlin::swf::avm1 {
@@ -71,9 +72,21 @@ Value ASSetNative(Interpreter& vm, Object*, Args& args) {
     return Value();
 }
 
+// ASnative(2, 0): whether the script function running now was called by
+// `new`.
+Value IsConstructing(Interpreter& vm, Object*, Args&) {
+    for (auto it = vm.running.rbegin(); it != vm.running.rend(); ++it) {
+        if ((*it)->isFunction) {
+            return Value((*it)->constructing);
+        }
+    }
+    return Value(false);
+}
+
 }  // namespace
 
 void InstallNativeLookup(Interpreter& vm) {
+    vm.RegisterNative(2, 0, IsConstructing);
     vm.Method(vm.global, "ASnative", ASnative);
     vm.Method(vm.global, "ASSetNative", ASSetNative);
 }

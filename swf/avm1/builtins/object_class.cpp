@@ -61,10 +61,10 @@ Value IsPropertyEnumerable(Interpreter& vm, Object* self, Args& args) {
     return Value(p && !(p->flags & kDontEnum));
 }
 
-Value IsPrototypeOf(Interpreter&, Object* self, Args& args) {
+Value IsPrototypeOf(Interpreter& vm, Object* self, Args& args) {
     Object* o = Arg(args, 0).AsObject();
     int guard = 0;
-    for (Object* p = o ? o->proto : nullptr; p && guard < 256; p = p->proto, ++guard) {
+    for (Object* p = o ? vm.ProtoOf(o) : nullptr; p && guard < 256; p = vm.ProtoOf(p), ++guard) {
         if (p == self) {
             return Value(true);
         }
