@@ -27,6 +27,7 @@ void InstallTextFormatClass(Interpreter& vm);
 void InstallTextFieldClass(Interpreter& vm);
 void InstallSelectionObject(Interpreter& vm);
 void InstallTextSnapshotClass(Interpreter& vm);
+void InstallStyleSheetClass(Interpreter& vm);
 
 // One native method of a table: its name and function.
 struct MethodEntry {

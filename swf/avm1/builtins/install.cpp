@@ -42,6 +42,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallTextFieldClass(vm);
     InstallSelectionObject(vm);
     InstallTextSnapshotClass(vm);
+    InstallStyleSheetClass(vm);
 }
 
 }  // namespace marlin::swf::avm1
