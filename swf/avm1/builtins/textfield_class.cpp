@@ -138,7 +138,8 @@ Object* FormatOfRange(Interpreter& vm, const TextFieldModel& m, std::size_t begi
             same = Interpreter::StrictEquals(first, SlotOf(vm, m.formats[i], slot));
         }
         if (slot == kFormatTabStops) {
-            continue;  // left null unless the characters set stops
+            out->slots[slot] = Value(vm.NewArray());  // no stops are kept
+            continue;
         }
         out->slots[slot] = same ? first : Value(Null{});
     }
