@@ -23,6 +23,7 @@ using Pushed = ScriptBuilder::Pushed;
 using namespace writer::op;
 
 constexpr std::uint8_t kNewObject = 0x40;
+constexpr std::uint8_t kNewMethod = 0x53;
 
 // Small helpers that write the action sequences a compiler would.
 struct Script {
@@ -60,6 +61,12 @@ struct Script {
     // var = new Class()
     Script& New(const std::string& var, const std::string& cls) {
         s.Push({var, 0.0, cls}).Op(kNewObject).Op(kSetVariable);
+        return *this;
+    }
+    // var = new TextField.StyleSheet()
+    Script& NewStyleSheet(const std::string& var) {
+        s.Push({var, 0.0}).GetVariable("TextField").Push({"StyleSheet"}).Op(kNewMethod);
+        s.Op(kSetVariable);
         return *this;
     }
     // trace(target.name)
@@ -213,6 +220,41 @@ TEST(TextFieldScript, FocusMovesOnlyToWhatCanTakeIt) {
     sc.Call("Selection", "getEndIndex").Trace();
     EXPECT_EQ(Traced(7, sc), (std::vector<std::string>{"false", "_level0.t", "0", "false",
                                                        "_level0.t", "true", "null", "-1"}));
+}
+
+TEST(TextFieldScript, StyleSheetsParseCssAndColours) {
+    struct Case {
+        const char* css;
+        const char* property;               // of the style of selector a
+        std::vector<std::string> expected;  // parseCSS's answer, then the property
+    };
+    const Case cases[] = {
+        {"a { b: 1; c: 2; }", "b", {"true", "1"}},
+        {"x, a { b: 2  ; }", "b", {"true", "2  "}},  // values keep trailing spaces
+        {"a { b: 1;; }", "b", {"false", "undefined"}},
+        {"a b { b: 1; }", "b", {"false", "undefined"}},
+        {"a { b: 1", "b", {"false", "undefined"}},  // ends inside a declaration
+        {"a { font-size: 3; }", "fontSize", {"true", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.css);
+        Script sc;
+        sc.NewStyleSheet("s");
+        sc.Call("s", "parseCSS", {std::string(c.css)}).Trace();
+        sc.Call("s", "getStyle", {std::string("a")}).s.Push({c.property}).Op(kGetMember);
+        sc.Trace();
+        EXPECT_EQ(Traced(7, sc), c.expected);
+    }
+    Script colours;
+    colours.NewStyleSheet("s");
+    for (const char* text : {"#FF0000", "#FFF", "#GG0000", " #FF0000"}) {
+        colours.Call("s", "parseColor", {std::string(text)}).Trace();
+    }
+    colours.Call("s", "parseCSSFontFamily", {std::string("MONO")}).Trace();
+    EXPECT_EQ(Traced(7, colours),
+              (std::vector<std::string>{"16711680", "null", "null", "null", "_typewriter"}));
+    // Older movies have no style sheets.
+    EXPECT_EQ(Traced(6, colours).front(), "undefined");
 }
 
 // What a script-made field draws: its background in its own colour, a
