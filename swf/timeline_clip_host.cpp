@@ -266,35 +266,39 @@ SpriteState* TimelineRunner::Attach(SpriteState& parent, const std::string& expo
     return placed.sprite.get();
 }
 
-SpriteState* TimelineRunner::CreateEmpty(SpriteState& parent, const std::string& name, int depth) {
-    StatePtr p = SharedOf(parent);
-    if (!p) {
+DisplayObject* TimelineRunner::NewScriptPlace(const StatePtr& parent, const std::string& name,
+                                              int depth) {
+    if (!parent) {
         return nullptr;
     }
     const auto d = static_cast<std::int32_t>(depth);
-    RemoveAt(p, d);
+    RemoveAt(parent, d);
     DisplayObject object;
     object.depth = d;
     object.name = name;
     ++*liveUnits_;
-    DisplayObject& placed = p->displayList[d] = std::move(object);
-    StartInstance(p, placed, &EmptyTimeline(), true, parent.nesting);
-    return placed.sprite.get();
+    return &(parent->displayList[d] = std::move(object));
+}
+
+SpriteState* TimelineRunner::CreateEmpty(SpriteState& parent, const std::string& name, int depth) {
+    StatePtr p = SharedOf(parent);
+    DisplayObject* placed = NewScriptPlace(p, name, depth);
+    if (!placed) {
+        return nullptr;
+    }
+    StartInstance(p, *placed, &EmptyTimeline(), true, parent.nesting);
+    return placed->sprite.get();
 }
 
 SpriteState* TimelineRunner::CreateTextField(SpriteState& parent, const std::string& name,
                                              int depth, const Rect& bounds) {
     StatePtr p = SharedOf(parent);
-    if (!p || depth < 0 || depth > kMaxDepth) {
+    DisplayObject* placed = NewScriptPlace(p, name, depth);
+    if (!placed) {
         return nullptr;
     }
-    const auto d = static_cast<std::uint16_t>(depth);
-    RemoveAt(p, d);
-    DisplayObject object;
-    object.depth = d;
-    object.name = name;
-    object.matrix.tx = bounds.xMin;
-    object.matrix.ty = bounds.yMin;
+    placed->matrix.tx = bounds.xMin;
+    placed->matrix.ty = bounds.yMin;
     // A script's field: the default serif face at 12 points, black.
     auto state = std::make_shared<EditTextState>();
     state->field.bounds = Rect{0, bounds.xMax - bounds.xMin, 0, bounds.yMax - bounds.yMin};
@@ -302,10 +306,8 @@ SpriteState* TimelineRunner::CreateTextField(SpriteState& parent, const std::str
     state->field.fontClass = "Times New Roman";
     state->field.height = 240;
     state->field.readOnly = true;
-    ++*liveUnits_;
-    DisplayObject& placed = p->displayList[d] = std::move(object);
-    StartTextField(p, placed, std::move(state), parent.nesting);
-    return placed.sprite.get();
+    StartTextField(p, *placed, std::move(state), parent.nesting);
+    return placed->sprite.get();
 }
 
 SpriteState* TimelineRunner::Duplicate(SpriteState& clip, const std::string& name, int depth) {

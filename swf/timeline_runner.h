@@ -119,6 +119,9 @@ class TimelineRunner : public avm1::ClipHost {
                        bool live, int nesting);
     void StartTextField(const StatePtr& parent, DisplayObject& object,
                         std::shared_ptr<EditTextState> state, int nesting);
+    // A new empty place at a depth of a clip, for what a script makes;
+    // what stood there goes. Null when the clip or depth is unusable.
+    DisplayObject* NewScriptPlace(const StatePtr& parent, const std::string& name, int depth);
     void Advance(const StatePtr& state, const Timeline& timeline, int nesting);
     void RunDueActions();
     const Timeline* SpriteTimeline(std::uint16_t characterId) const;

@@ -324,10 +324,10 @@ void Interpreter::SetClipProperty(SpriteState& clip, int index, const Value& v) 
     }
     switch (index) {
         case 0:
-            m.tx = Twips(n);
+            m.tx = std::isfinite(n) ? Twips(n) : 0;  // an infinite position ends at 0
             break;
         case 1:
-            m.ty = Twips(n);
+            m.ty = std::isfinite(n) ? Twips(n) : 0;
             break;
         case 2:
             Compose(m, n / 100.0, YScale(m), Rotation(m));
@@ -342,10 +342,15 @@ void Interpreter::SetClipProperty(SpriteState& clip, int index, const Value& v) 
         case 9: {
             if (clip.textField) {
                 // An edit text's box grows or shrinks; its text keeps its size.
+                // Negative sizes are ignored; an infinite one ends as none.
+                if (n < 0) {
+                    break;
+                }
                 Rect& b = clip.textField->field.bounds;
                 const double scale = index == 8 ? XScale(m) : YScale(m);
                 const auto twips = static_cast<std::int32_t>(
-                    std::round(std::max(n, 0.0) * 20.0 / std::max(scale, 1e-9)));
+                    std::isfinite(n) ? std::round(std::min(n * 20.0 / std::max(scale, 1e-9), 1e9))
+                                     : 0);
                 (index == 8 ? b.xMax : b.yMax) = (index == 8 ? b.xMin : b.yMin) + twips;
                 break;
             }

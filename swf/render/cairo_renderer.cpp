@@ -719,7 +719,9 @@ void FrameDrawer::CollectMask(const DisplayObject& obj, const Matrix& parent, in
         }
         return;
     }
-    if (obj.editText) {
+    // Edit texts (some made by scripts, without a character) and static
+    // texts mask by their glyphs; a field's box and underlines do not mask.
+    if (obj.editText || std::holds_alternative<StaticTextDefinition>(*ch)) {
         std::vector<TextFill> fills;
         Box clip;
         if (Usable(m) && caches_.text.Collect(movie_, obj, m, fills, clip)) {
@@ -745,19 +747,6 @@ void FrameDrawer::CollectMask(const DisplayObject& obj, const Matrix& parent, in
                                        layer.fillRule == CAIRO_FILL_RULE_WINDING
                                            ? FillRule::NonZero
                                            : FillRule::EvenOdd});
-            }
-        }
-    } else if (std::holds_alternative<StaticTextDefinition>(*ch) ||
-               std::holds_alternative<EditTextDefinition>(*ch)) {
-        // Text masks by its glyphs; a field's box and underlines do not mask.
-        std::vector<TextFill> fills;
-        Box clip;
-        if (Usable(m) && caches_.text.Collect(movie_, obj, m, fills, clip)) {
-            for (const TextFill& f : fills) {
-                if (f.glyph) {
-                    out.push_back(MaskPath{Multiply(m, f.matrix), f.path,
-                                           f.nonZero ? FillRule::NonZero : FillRule::EvenOdd});
-                }
             }
         }
     } else if (obj.sprite) {

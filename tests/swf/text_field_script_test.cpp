@@ -1,6 +1,7 @@
 // Text fields and text formats as scripts use them: fields a script makes,
 // their text, HTML and per-character formats, variables bound to them,
 // and what the player then draws.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "swf/parser.h"
+#include "swf/render/cairo_renderer.h"
 #include "swf/timeline_runner.h"
 #include "swf/writer/script_builder.h"
 #include "swf/writer/swf_writer.h"
@@ -21,6 +23,7 @@ using Pushed = ScriptBuilder::Pushed;
 using namespace writer::op;
 
 constexpr std::uint8_t kNewObject = 0x40;
+constexpr std::uint8_t kNewMethod = 0x53;
 
 // Small helpers that write the action sequences a compiler would.
 struct Script {
@@ -58,6 +61,12 @@ struct Script {
     // var = new Class()
     Script& New(const std::string& var, const std::string& cls) {
         s.Push({var, 0.0, cls}).Op(kNewObject).Op(kSetVariable);
+        return *this;
+    }
+    // var = new TextField.StyleSheet()
+    Script& NewStyleSheet(const std::string& var) {
+        s.Push({var, 0.0}).GetVariable("TextField").Push({"StyleSheet"}).Op(kNewMethod);
+        s.Op(kSetVariable);
         return *this;
     }
     // trace(target.name)
@@ -195,6 +204,92 @@ TEST(TextFieldScript, VariablesOfClipsShowInTheField) {
     sc.Set("t", "text", std::string("typed"));
     sc.TraceMember("m", "v");
     EXPECT_EQ(Traced(7, sc), (std::vector<std::string>{"1", "2", "typed"}));
+}
+
+TEST(TextFieldScript, FocusMovesOnlyToWhatCanTakeIt) {
+    Script sc = MakeField();
+    sc.Call("", "createEmptyMovieClip", {std::string("plain"), 2.0}).Pop();
+    sc.Call("Selection", "setFocus", {std::string("t")}).Trace();
+    sc.Call("Selection", "getFocus").Trace();
+    sc.Call("Selection", "getEndIndex").Trace();
+    // A clip without button handlers or focusEnabled keeps no focus.
+    sc.Call("Selection", "setFocus", {}, "plain").Trace();
+    sc.Call("Selection", "getFocus").Trace();
+    sc.Call("Selection", "setFocus", {ScriptBuilder::UndefinedValue{}}).Trace();
+    sc.Call("Selection", "getFocus").Trace();
+    sc.Call("Selection", "getEndIndex").Trace();
+    EXPECT_EQ(Traced(7, sc), (std::vector<std::string>{"false", "_level0.t", "0", "false",
+                                                       "_level0.t", "true", "null", "-1"}));
+}
+
+TEST(TextFieldScript, StyleSheetsParseCssAndColours) {
+    struct Case {
+        const char* css;
+        const char* property;               // of the style of selector a
+        std::vector<std::string> expected;  // parseCSS's answer, then the property
+    };
+    const Case cases[] = {
+        {"a { b: 1; c: 2; }", "b", {"true", "1"}},
+        {"x, a { b: 2  ; }", "b", {"true", "2  "}},  // values keep trailing spaces
+        {"a { b: 1;; }", "b", {"false", "undefined"}},
+        {"a b { b: 1; }", "b", {"false", "undefined"}},
+        {"a { b: 1", "b", {"false", "undefined"}},  // ends inside a declaration
+        {"a { font-size: 3; }", "fontSize", {"true", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.css);
+        Script sc;
+        sc.NewStyleSheet("s");
+        sc.Call("s", "parseCSS", {std::string(c.css)}).Trace();
+        sc.Call("s", "getStyle", {std::string("a")}).s.Push({c.property}).Op(kGetMember);
+        sc.Trace();
+        EXPECT_EQ(Traced(7, sc), c.expected);
+    }
+    Script colours;
+    colours.NewStyleSheet("s");
+    for (const char* text : {"#FF0000", "#FFF", "#GG0000", " #FF0000"}) {
+        colours.Call("s", "parseColor", {std::string(text)}).Trace();
+    }
+    colours.Call("s", "parseCSSFontFamily", {std::string("MONO")}).Trace();
+    EXPECT_EQ(Traced(7, colours),
+              (std::vector<std::string>{"16711680", "null", "null", "null", "_typewriter"}));
+    // Older movies have no style sheets.
+    EXPECT_EQ(Traced(6, colours).front(), "undefined");
+}
+
+// What a script-made field draws: its background in its own colour, a
+// one-pixel border whose right and bottom lines lie just outside the box,
+// and the box on whole pixels wherever the field stands.
+TEST(TextFieldScript, ScriptMadeFieldsDrawBackgroundAndBorder) {
+    MovieWriter w(60, 40, 12, 8);
+    Script sc;
+    sc.Call("", "createTextField", {std::string("t"), 1.0, 10.0, 10.0, 20.0, 10.0}).Pop();
+    sc.Set("t", "background", true).Set("t", "backgroundColor", 0xFF0000 * 1.0);
+    sc.Set("t", "border", true).Set("t", "borderColor", 0x0000FF * 1.0);
+    sc.Set("t", "_x", 10.4);
+    w.Actions(sc.s.ToActionList());
+    w.ShowFrame();
+    const auto bytes = w.Finish();
+    ParseOutcome parsed = ParseMovie(bytes.data(), bytes.size());
+    ASSERT_TRUE(parsed.result.ok());
+    TimelineRunner runner(parsed.movie);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 60, 40);
+    CairoRenderer renderer;
+    renderer.RenderFrame(*parsed.movie, runner.Stage(), Rgba{255, 255, 255, 255}, surface);
+    cairo_surface_flush(surface);
+    const auto* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    auto rgb = [&](int x, int y) {
+        const auto* p = data + y * stride + x * 4;  // BGRA in memory
+        return (static_cast<std::uint32_t>(p[2]) << 16) | (p[1] << 8) | p[0];
+    };
+    EXPECT_EQ(rgb(15, 15), 0xFF0000u);  // inside: the background
+    EXPECT_EQ(rgb(10, 15), 0x0000FFu);  // left line, on the box's first column
+    EXPECT_EQ(rgb(30, 15), 0x0000FFu);  // right line, just past the box
+    EXPECT_EQ(rgb(15, 20), 0x0000FFu);  // bottom line, just past the box
+    EXPECT_EQ(rgb(31, 15), 0xFFFFFFu);
+    EXPECT_EQ(rgb(9, 15), 0xFFFFFFu);
+    cairo_surface_destroy(surface);
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ TEST(TextRender, EditTextInDeviceFontsFromHtml) {
 }
 
 // A field's border stays one pixel wide when the field is scaled up; its
-// background grows with it.
+// background grows with it. The right and bottom lines lie just outside
+// the box, as in the player's pictures.
 TEST(TextRender, BorderOfAScaledFieldStaysOnePixelWide) {
     writer::MovieWriter w(200, 140);
     w.Background(Rgba{0, 0, 200, 255});
@@ -169,12 +170,12 @@ TEST(TextRender, BorderOfAScaledFieldStaysOnePixelWide) {
     // The box covers pixels 20..169 across and 20..109 down.
     EXPECT_EQ(pixel(20, 60), 0x000000u);
     EXPECT_EQ(pixel(21, 60), 0xFFFFFFu);
-    EXPECT_EQ(pixel(169, 60), 0x000000u);
-    EXPECT_EQ(pixel(168, 60), 0xFFFFFFu);
-    EXPECT_EQ(pixel(90, 109), 0x000000u);
-    EXPECT_EQ(pixel(90, 108), 0xFFFFFFu);
+    EXPECT_EQ(pixel(170, 60), 0x000000u);
+    EXPECT_EQ(pixel(169, 60), 0xFFFFFFu);
+    EXPECT_EQ(pixel(90, 110), 0x000000u);
+    EXPECT_EQ(pixel(90, 109), 0xFFFFFFu);
     EXPECT_EQ(pixel(19, 60), 0x0000C8u);  // the stage's background outside
-    EXPECT_EQ(pixel(170, 60), 0x0000C8u);
+    EXPECT_EQ(pixel(171, 60), 0x0000C8u);
     cairo_surface_destroy(surface);
 }
 

@@ -49,6 +49,7 @@ void InstallClipFiltersProperty(Interpreter& vm);
 void InstallBitmapDataClass(Interpreter& vm);
 void InstallClipBitmapMethods(Interpreter& vm);
 void InstallExternalInterfaceClass(Interpreter& vm);
+void InstallStyleSheetClass(Interpreter& vm);
 
 // One native method of a table: its name and function.
 struct MethodEntry {

@@ -66,6 +66,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallBitmapDataClass(vm);
     InstallClipBitmapMethods(vm);
     InstallExternalInterfaceClass(vm);
+    InstallStyleSheetClass(vm);
     InstallNativeLookup(vm);
 }
 

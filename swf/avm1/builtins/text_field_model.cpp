@@ -298,13 +298,30 @@ void ReplaceChars(TextFieldModel& m, std::size_t begin, std::size_t end, const s
     m.formats.insert(m.formats.begin() + static_cast<std::ptrdiff_t>(begin), text.size(), format);
 }
 
-void SetHtml(TextFieldModel& m, const std::string& html) {
+void SetHtml(TextFieldModel& m, const std::string& source) {
+    // A line break right after a closing paragraph tag adds no paragraph
+    // of its own.
+    std::string html;
+    html.reserve(source.size());
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        html += source[i];
+        if (source[i] == '>' && html.size() >= 4 && Upper(html.substr(html.size() - 4)) == "</P>" &&
+            i + 1 < source.size() && (source[i + 1] == '\r' || source[i + 1] == '\n')) {
+            ++i;
+        }
+    }
     FromFormatted(m, HtmlText(html, ToLayout(m.htmlBase), true), true);
     // A closing paragraph tag at the very end adds no empty paragraph.
     if (!m.text.empty() && m.text.back() == U'\r' && !html.empty() && html.back() != '\r' &&
         html.back() != '\n') {
         m.text.pop_back();
         m.formats.pop_back();
+    }
+    // A line break that ends the source stays at the end of the text.
+    if (!html.empty() && (html.back() == '\r' || html.back() == '\n') && !m.text.empty() &&
+        m.text.back() != U'\r') {
+        m.text.push_back(U'\r');
+        m.formats.push_back(m.formats.back());
     }
     if (!m.formats.empty()) {
         m.newFormat = m.formats.back();

@@ -138,7 +138,8 @@ Object* FormatOfRange(Interpreter& vm, const TextFieldModel& m, std::size_t begi
             same = Interpreter::StrictEquals(first, SlotOf(vm, m.formats[i], slot));
         }
         if (slot == kFormatTabStops) {
-            continue;  // left null unless the characters set stops
+            out->slots[slot] = Value(vm.NewArray());  // no stops are kept
+            continue;
         }
         out->slots[slot] = same ? first : Value(Null{});
     }
@@ -669,8 +670,9 @@ Value CreateTextField(Interpreter& vm, Object* self, Args& args) {
     if (!parent || args.size() < 6) {
         return Value();
     }
-    const double depth = vm.ToNumber(args[1]);
-    if (std::isnan(depth)) {
+    // Any depth the lists can hold, counted from the script range's base.
+    const double depth = std::trunc(vm.ToNumber(args[1])) + kScriptDepthBase;
+    if (!(depth > -2147483647.0 && depth <= 2147483647.0)) {
         return Value();
     }
     auto twips = [&](const Value& v) {
@@ -680,9 +682,8 @@ Value CreateTextField(Interpreter& vm, Object* self, Args& args) {
     const std::int32_t x = twips(args[2]), y = twips(args[3]);
     const std::int32_t w = std::max(0, twips(args[4])), h = std::max(0, twips(args[5]));
     PrepareProto(vm);
-    SpriteState* made =
-        vm.Host().CreateTextField(*parent, vm.ToString(args[0]),
-                                  ClampToInt(depth) + kScriptDepthBase, Rect{x, x + w, y, y + h});
+    SpriteState* made = vm.Host().CreateTextField(
+        *parent, vm.ToString(args[0]), static_cast<int>(depth), Rect{x, x + w, y, y + h});
     if (!made) {
         return Value();
     }
