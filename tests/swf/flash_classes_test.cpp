@@ -263,6 +263,12 @@ TEST(SwfFlashClasses, NativeAccessorsExistFromVersionEight) {
                      {Path("_global"), Lit(std::string("flash")), Lit(0.0), Lit(4096.0)}));
     old.b.Append(s.b.Code());
     EXPECT_EQ(RunMovie(7, old), (std::vector<std::string>{"undefined", "text", "undefined"}));
+    // Every class of the package is installed, yet none reveals it early.
+    Script probe;
+    probe.Trace(Path("flash"));
+    for (int version : {5, 6, 7}) {
+        EXPECT_EQ(RunMovie(version, probe), (std::vector<std::string>{"undefined"})) << version;
+    }
 }
 
 // A member the player keeps for version 8 stays out of reach of older

@@ -222,53 +222,6 @@ Value CopyPixels(Interpreter& vm, Object* self, Args& args) {
     return Value();
 }
 
-// BitmapData.loadBitmap(exportName): a new bitmap holding the pixels of a
-// library bitmap; undefined when there is none or it cannot be decoded.
-Value LoadBitmap(Interpreter& vm, Object*, Args& args) {
-    if (args.empty()) {
-        return Value();
-    }
-    const Movie& movie = vm.Host().MovieData();
-    const std::string name = vm.ToString(args[0]);
-    std::uint16_t id = 0;
-    for (const auto& [exportName, exportId] : movie.exports) {
-        if (SameName(exportName, name, vm.Version() >= 7)) {
-            id = exportId;
-            break;
-        }
-    }
-    const Character* ch = id ? movie.Find(id) : nullptr;
-    const auto* definition = ch ? std::get_if<BitmapDefinition>(ch) : nullptr;
-    if (!definition) {
-        return Value();
-    }
-    const ImageResult decoded = DecodeBitmap(*definition);
-    if (!decoded.ok() || decoded.image->width > kMaxSide || decoded.image->height > kMaxSide) {
-        return Value();
-    }
-    const DecodedImage& image = *decoded.image;
-    Object* flash = vm.Get(vm.global, "flash").AsObject();
-    Object* display = flash ? vm.Get(flash, "display").AsObject() : nullptr;
-    const Value ctor = display ? vm.Get(display, "BitmapData") : Value();
-    Args size{Value(image.width), Value(image.height), Value(true), Value(0)};
-    Object* made = vm.Construct(ctor, size).AsObject();
-    BitmapPixels* pixels = PixelsOf(made);
-    if (!pixels) {
-        return Value();
-    }
-    // Decoded pictures are premultiplied; bitmaps keep straight colour.
-    for (std::size_t i = 0; i < image.pixels.size() && i < pixels->argb.size(); ++i) {
-        const std::uint32_t p = image.pixels[i];
-        const std::uint32_t a = p >> 24;
-        auto straight = [a](std::uint32_t c) {
-            return a ? std::min(255u, (c * 255 + a / 2) / a) : 0u;
-        };
-        pixels->argb[i] = (a << 24) | (straight((p >> 16) & 0xFF) << 16) |
-                          (straight((p >> 8) & 0xFF) << 8) | straight(p & 0xFF);
-    }
-    return Value(made);
-}
-
 constexpr MethodEntry kMethods[] = {
     {"dispose", Dispose},   {"getPixel", GetPixel},     {"getPixel32", GetPixel32},
     {"setPixel", SetPixel}, {"setPixel32", SetPixel32}, {"fillRect", FillRect},
@@ -281,7 +234,6 @@ void InstallBitmapDataClass(Interpreter& vm) {
     Object* display = FlashPackage(vm, "display");
     Object* proto = vm.NewObject();
     Object* ctor = DefinePackageClass(vm, display, "BitmapData", proto, Call, Construct);
-    vm.Method(ctor, "loadBitmap", LoadBitmap);
     InstallMethods(vm, proto, kMethods);
     NativeAccessor(vm, proto, "width", GetWidth, nullptr);
     NativeAccessor(vm, proto, "height", GetHeight, nullptr);

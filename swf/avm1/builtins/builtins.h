@@ -47,6 +47,7 @@ void InstallTransformClass(Interpreter& vm);
 void InstallFilterClasses(Interpreter& vm);
 void InstallClipFiltersProperty(Interpreter& vm);
 void InstallBitmapDataClass(Interpreter& vm);
+void InstallBitmapDataLoading(Interpreter& vm);
 void InstallClipBitmapMethods(Interpreter& vm);
 void InstallExternalInterfaceClass(Interpreter& vm);
 void InstallStyleSheetClass(Interpreter& vm);

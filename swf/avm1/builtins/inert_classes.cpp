@@ -4,6 +4,7 @@
 // members movies look for; their calls do nothing and answer as the player
 // does when the device or service is absent.
 #include "swf/avm1/builtins/class_kit.h"
+#include "swf/avm1/builtins/flash_helpers.h"
 
 namespace marlin::swf::avm1 {
 
@@ -149,7 +150,8 @@ void InstallContextMenus(Interpreter& vm) {
 }
 
 void InstallFileReferences(Interpreter& vm) {
-    Object* net = PackageObject(vm, {"flash", "net"});
+    // The flash package stays hidden from movies before version 8.
+    Object* net = FlashPackage(vm, "net");
     Object* file = MakeClass(vm, net, "FileReference", FileReferenceInit, nullptr, 0);
     Object* proto = vm.Get(file, "prototype").AsObject();
     MakeBroadcaster(vm, proto);

@@ -64,6 +64,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallFilterClasses(vm);
     InstallClipFiltersProperty(vm);
     InstallBitmapDataClass(vm);
+    InstallBitmapDataLoading(vm);
     InstallClipBitmapMethods(vm);
     InstallExternalInterfaceClass(vm);
     InstallStyleSheetClass(vm);
