@@ -233,7 +233,7 @@ constexpr MethodEntry kMethods[] = {
 void InstallBitmapDataClass(Interpreter& vm) {
     Object* display = FlashPackage(vm, "display");
     Object* proto = vm.NewObject();
-    Object* ctor = DefinePackageClass(vm, display, "BitmapData", proto, Call, Construct);
+    DefinePackageClass(vm, display, "BitmapData", proto, Call, Construct);
     InstallMethods(vm, proto, kMethods);
     NativeAccessor(vm, proto, "width", GetWidth, nullptr);
     NativeAccessor(vm, proto, "height", GetHeight, nullptr);

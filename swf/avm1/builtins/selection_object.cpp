@@ -25,10 +25,6 @@ void SetFocused(Object* selection, const Value& v) {
     }
 }
 
-Object* SelectionObject(Interpreter& vm) {
-    return vm.Get(vm.global, "Selection").AsObject();
-}
-
 // A clip takes focus when its focusEnabled says so, or, without one, when
 // it reacts to the mouse as a button does.
 bool Focusable(Interpreter& vm, SpriteState& clip) {
