@@ -1,7 +1,19 @@
 #include "record/player_host.h"
 
+#include <chrono>
+
 namespace marlin {
 namespace {
+
+// A movie in the window shows the real date: its scripts' clock starts now.
+std::unique_ptr<swf::Player> PlayerOnTheRealClock() {
+    auto player = std::make_unique<swf::Player>();
+    player->SetClockOrigin(
+        static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count()));
+    return player;
+}
 
 // The next multiple of 4 strictly above: 400 becomes 404, 407 becomes 408.
 int RaiseToMultipleOf4(int value) {
@@ -42,7 +54,7 @@ std::unique_ptr<PlayWindow> CreatePlayer(const std::string& path, const PlayerRe
         return nullptr;
     }
     auto window = std::make_unique<PlayWindow>();
-    window->player = std::make_unique<swf::Player>();
+    window->player = PlayerOnTheRealClock();
     window->rect = rect;
     // A failed load shows an empty picture. A loaded movie plays already;
     // a stop() on its first frame must hold (a movie waiting for its Play
@@ -71,7 +83,7 @@ int LogoPlayer::ShowLogoMovie(bool show) {
         if (view_.Width() <= 0 || view_.Height() <= 0) {
             return -1;
         }
-        player_ = std::make_unique<swf::Player>();
+        player_ = PlayerOnTheRealClock();
         player_->Load(MoviePath());  // a missing logo leaves the view empty
     }
     if (show) {

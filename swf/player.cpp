@@ -32,6 +32,7 @@ struct Player::Impl {
     int soundVolume = 100;
     double pendingMs = 0;
     std::function<void(const std::string&)> traceSink;
+    double clockOriginMs = avm1::kFixedClockOriginMs;
     CairoRenderer renderer;
     cairo_surface_t* surface = nullptr;
 
@@ -68,7 +69,7 @@ struct Player::Impl {
             return outcome.result;
         }
         movie = std::move(outcome.movie);
-        runner = std::make_unique<TimelineRunner>(movie, traceSink);
+        runner = std::make_unique<TimelineRunner>(movie, traceSink, avm1::Limits{}, clockOriginMs);
         sound = std::make_unique<PlayerSound>(movie);
         sound->SetOffline(offlineSound);
         sound->Mixer().SetVolume(soundVolume);
@@ -312,6 +313,10 @@ void Player::TakeSound(std::vector<std::int16_t>& out) {
     if (impl_->sound) {
         impl_->sound->Take(out);
     }
+}
+
+void Player::SetClockOrigin(double msSince1970) {
+    impl_->clockOriginMs = msSince1970;
 }
 
 void Player::SetTraceSink(std::function<void(const std::string&)> sink) {

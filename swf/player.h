@@ -96,6 +96,11 @@ class Player {
     void PointerButton(bool down);
     void KeyInput(int keyCode, int ascii, bool down);
 
+    // The date the movie's scripts see at its start, in ms since 1970 (UTC);
+    // set before Load. A fixed date by default, so that a movie plays the
+    // same in every run; players that must agree get the same value.
+    void SetClockOrigin(double msSince1970);
+
     // What the movie's trace actions print, one call per line; set before
     // Load to see the first frame's output too.
     void SetTraceSink(std::function<void(const std::string&)> sink);

@@ -72,13 +72,14 @@ bool SameKind(const Character* a, const Character* b) {
 
 TimelineRunner::TimelineRunner(std::shared_ptr<const Movie> movie,
                                std::function<void(const std::string&)> trace,
-                               const avm1::Limits& limits)
+                               const avm1::Limits& limits, double clockOriginMs)
     : movie_(std::move(movie)),
       root_(std::make_shared<SpriteState>()),
       liveUnits_(std::make_shared<long long>(0)) {
     root_->timeline = &movie_->timeline;
     scripts_ = std::make_unique<avm1::Interpreter>(movie_->version, *this, limits);
     scripts_->traceSink = std::move(trace);
+    scripts_->clockOriginMs = clockOriginMs;
     if (!movie_->timeline.frames.empty()) {
         ApplyFrame(root_, movie_->timeline, 0, true, 0);
     }

@@ -25,10 +25,12 @@ namespace marlin::swf {
 class TimelineRunner : public avm1::ClipHost {
   public:
     // Shows the first frame, its actions already run; `trace` receives
-    // what the movie's trace actions print.
+    // what the movie's trace actions print; the scripts' clock starts at
+    // `clockOriginMs` (ms since 1970, UTC).
     explicit TimelineRunner(std::shared_ptr<const Movie> movie,
                             std::function<void(const std::string&)> trace = {},
-                            const avm1::Limits& limits = {});
+                            const avm1::Limits& limits = {},
+                            double clockOriginMs = avm1::kFixedClockOriginMs);
     ~TimelineRunner() override;
 
     const Movie& GetMovie() const { return *movie_; }

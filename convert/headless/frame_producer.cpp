@@ -34,9 +34,10 @@ FrameProducer::~FrameProducer() {
     Stop();
 }
 
-bool FrameProducer::Start(const std::string& moviePath) {
+bool FrameProducer::Start(const std::string& moviePath, double clockOriginMs) {
     for (int t = 0; t < threads_; ++t) {
-        workers_.emplace_back([this, t, moviePath] { Draw(t, moviePath); });
+        workers_.emplace_back(
+            [this, t, moviePath, clockOriginMs] { Draw(t, moviePath, clockOriginMs); });
     }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return loaded_ + failed_ == threads_; });
@@ -48,8 +49,9 @@ bool FrameProducer::Start(const std::string& moviePath) {
     return true;
 }
 
-void FrameProducer::Draw(int thread, std::string moviePath) {
+void FrameProducer::Draw(int thread, std::string moviePath, double clockOriginMs) {
     swf::Player player;
+    player.SetClockOrigin(clockOriginMs);
     const bool loaded = player.Load(moviePath).ok();
     {
         std::lock_guard lock(mutex_);

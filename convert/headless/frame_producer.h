@@ -24,9 +24,10 @@ class FrameProducer {
     FrameProducer(const FrameProducer&) = delete;
     FrameProducer& operator=(const FrameProducer&) = delete;
 
-    // Loads one player per thread from the movie file and starts drawing.
-    // False when the movie cannot be loaded (then nothing runs).
-    bool Start(const std::string& moviePath);
+    // Loads one player per thread from the movie file, their scripts' clocks
+    // all starting at `clockOriginMs`, and starts drawing. False when the
+    // movie cannot be loaded (then nothing runs).
+    bool Start(const std::string& moviePath, double clockOriginMs);
 
     // Waits for output frame `k` (asked for in order from 0) and returns its
     // picture, top-down, Player::DrawStride bytes per row; null once stopped.
@@ -42,7 +43,7 @@ class FrameProducer {
         bool ready = false;
         std::vector<std::uint8_t> picture;
     };
-    void Draw(int thread, std::string moviePath);
+    void Draw(int thread, std::string moviePath, double clockOriginMs);
 
     RenderPlan plan_;
     double movieRate_;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -100,7 +101,14 @@ MovieConversionResult ConvertMovie(const MovieConversionRequest& request,
     if (std::filesystem::is_directory(request.moviePath, ec)) {
         return Failure("a folder, not a SWF file");
     }
+    // Every player of this conversion starts its scripts' clock at the same
+    // instant, the real time now, so they agree on every date they show.
+    const double clockOrigin =
+        static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count());
     swf::Player player;
+    player.SetClockOrigin(clockOrigin);
     const swf::LoadResult load = player.Load(request.moviePath);
     if (!load.ok()) {
         return Failure(LoadFailure(load));
@@ -143,7 +151,7 @@ MovieConversionResult ConvertMovie(const MovieConversionRequest& request,
     }
 
     FrameProducer frames(plan, facts.frameRate, request.drawingThreads);
-    bool fed = frames.Start(request.moviePath);
+    bool fed = frames.Start(request.moviePath, clockOrigin);
     for (std::int64_t k = 0; k < plan.frames && fed && !cancel.load(); ++k) {
         const std::vector<std::uint8_t>* picture = frames.WaitFrame(k);
         if (picture == nullptr) {

@@ -24,6 +24,11 @@ namespace marlin::swf::avm1 {
 // version most movies were made for and test against.
 inline constexpr const char* kPlayerVersion = "WIN 9,0,115,0";
 
+// A fixed start for the scripts' clock (Mon Oct 28 2002 21:24:04 GMT), so
+// that a movie plays the same in every run unless a caller gives the real
+// time.
+inline constexpr double kFixedClockOriginMs = 1035840244000.0;
+
 struct Limits {
     std::chrono::milliseconds timePerRun{1000};  // one frame's scripts
     int maxCallDepth = 256;
@@ -166,8 +171,8 @@ class Interpreter {
     Object* errorProto = nullptr;
     Object* dateProto = nullptr;
     Object* textFieldProto = nullptr;  // the objects of edit texts start here
-    Object* functionCtor = nullptr;  // every function's constructor
-    Object* objectCtor = nullptr;    // the constructor of plain objects
+    Object* functionCtor = nullptr;    // every function's constructor
+    Object* objectCtor = nullptr;      // the constructor of plain objects
     // Native functions by number, as ASnative(a, b) finds them.
     std::unordered_map<int, NativeFn> nativeTable;
     void RegisterNative(int a, int b, NativeFn fn) { nativeTable[a * 65536 + b] = fn; }
@@ -186,6 +191,9 @@ class Interpreter {
     std::vector<Timer> timers;
     int nextTimerId = 1;
     double nowMs = 0;
+    // The date scripts see when the movie starts, in ms since 1970 (UTC);
+    // the clock then runs with the movie.
+    double clockOriginMs = kFixedClockOriginMs;
     // The scripts' random numbers: a fixed start, so that a movie plays the
     // same way every time, and several players of one movie (the converter
     // draws frames with one per thread) agree frame by frame.

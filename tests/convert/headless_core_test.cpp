@@ -191,7 +191,7 @@ TEST(HeadlessFramesTest, AnyNumberOfDrawingThreadsGivesTheSameFrames) {
     auto framesWith = [&](int threads) {
         FrameProducer producer(plan, 10, threads);
         std::vector<std::vector<std::uint8_t>> frames;
-        if (!producer.Start(movie)) {
+        if (!producer.Start(movie, 0)) {
             return frames;
         }
         for (std::int64_t k = 0; k < plan.frames; ++k) {
@@ -211,7 +211,7 @@ TEST(HeadlessFramesTest, AnyNumberOfDrawingThreadsGivesTheSameFrames) {
         EXPECT_EQ(framesWith(threads), one) << threads << " threads";
     }
     FrameProducer broken(plan, 10, 2);
-    EXPECT_FALSE(broken.Start(movie + ".missing"));
+    EXPECT_FALSE(broken.Start(movie + ".missing", 0));
     std::remove(movie.c_str());
 }
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "swf/parser.h"
+#include "swf/player.h"
 #include "swf/timeline_runner.h"
 #include "swf/writer/script_builder.h"
 #include "swf/writer/swf_writer.h"
@@ -182,6 +184,30 @@ TEST(SwfScriptValues, DatesInGmtOnAFixedClock) {
          {"1605402123004", "Sun Nov 15 01:02:03 GMT+0000 2020", "Thu Dec 1 00:00:00 GMT+0000 1983",
           "0", "Mon Oct 28 21:24:04 GMT+0000 2002", "NaN", "Invalid Date", "true", "5"}},
     });
+}
+
+// The window and the converter start the clock at the real time; a player
+// not told so starts on the fixed date.
+TEST(SwfScriptValues, ClockStartsWhereThePlayerIsTold) {
+    ScriptBuilder s;
+    New(s, "d", "Date", {});
+    CallMethod(s, "d", "getUTCFullYear", {}).Op(kTrace);
+    MovieWriter w(100, 100, 12, 7);
+    w.Actions(s.ToActionList());
+    w.ShowFrame();
+    const auto bytes = w.Finish();
+    auto yearWith = [&](std::optional<double> origin) {
+        Player player;
+        std::vector<std::string> lines;
+        player.SetTraceSink([&](const std::string& line) { lines.push_back(line); });
+        if (origin) {
+            player.SetClockOrigin(*origin);
+        }
+        EXPECT_TRUE(player.LoadFromMemory(bytes.data(), bytes.size()).ok());
+        return lines;
+    };
+    EXPECT_EQ(yearWith(std::nullopt), std::vector<std::string>{"2002"});
+    EXPECT_EQ(yearWith(1796083200000.0), std::vector<std::string>{"2026"});  // 1 Dec 2026
 }
 
 TEST(SwfScriptValues, MathConvertsTwoArgumentsInOrder) {

@@ -15,13 +15,10 @@ constexpr double kMsPerHour = 3600000.0;
 constexpr double kMsPerMinute = 60000.0;
 constexpr double kMsPerSecond = 1000.0;
 
-// The player's clock starts at a fixed instant and runs with the movie, so
-// that a movie that prints or draws the date converts the same way every
-// time (Mon Oct 28 2002 21:24:04 GMT).
-constexpr double kClockOriginMs = 1035840244000.0;
-
+// The clock starts where the player was told (a fixed instant unless the
+// caller gave the real time) and runs with the movie.
 double Now(const Interpreter& vm) {
-    return kClockOriginMs + std::floor(vm.nowMs);
+    return vm.clockOriginMs + std::floor(vm.nowMs);
 }
 
 double PositiveMod(double a, double b) {

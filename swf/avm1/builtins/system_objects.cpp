@@ -116,6 +116,7 @@ void InstallSystemObjects(Interpreter& vm) {
     Object* b = DefineClass(vm, "AsBroadcaster", vm.NewObject(), Nothing);
     SetFlags(b, {"prototype"}, kDontEnum | kDontDelete);
     InstallMethods(vm, b, kBroadcasterMethods);
+    vm.RegisterNative(101, 12, BroadcastMessage);  // what initialize hands out
     // Movies before version 6 see none of it.
     for (const char* name :
          {"initialize", "addListener", "removeListener", "broadcastMessage", "prototype"}) {
