@@ -75,5 +75,21 @@ TEST(SwfNativeNumbers, StageScaleModeSetterByNumber) {
     EXPECT_EQ(Traced(8, s), (std::vector<std::string>{"exactFit", "exactFit"}));
 }
 
+TEST(SwfNativeNumbers, FileReferencePropertiesGoOnTheArgumentElseOnThis) {
+    // x = new Object(); ASnative(2204, 200)(x); o = new Object();
+    // o.f = ASnative(2204, 200); o.f("s");
+    // trace(x.hasOwnProperty("postData")); trace(o.hasOwnProperty("size"));
+    ScriptBuilder s;
+    s.Push({"x", 0.0, "Object"}).Op(kNewObject).Op(kSetVariable);
+    s.GetVariable("x").Push({1.0, 200.0, 2204.0, 2.0, "ASnative"}).Op(kCallFunction);
+    s.Push({ScriptBuilder::UndefinedValue{}}).Op(kCallMethod).Op(kPop);
+    s.Push({"o", 0.0, "Object"}).Op(kNewObject).Op(kSetVariable);
+    s.GetVariable("o").Push({"f", 200.0, 2204.0, 2.0, "ASnative"}).Op(kCallFunction).Op(kSetMember);
+    s.Push({"s", 1.0}).GetVariable("o").Push({"f"}).Op(kCallMethod).Op(kPop);
+    s.Push({"postData", 1.0}).GetVariable("x").Push({"hasOwnProperty"}).Op(kCallMethod).Op(kTrace);
+    s.Push({"size", 1.0}).GetVariable("o").Push({"hasOwnProperty"}).Op(kCallMethod).Op(kTrace);
+    EXPECT_EQ(Traced(8, s), (std::vector<std::string>{"true", "true"}));
+}
+
 }  // namespace
 }  // namespace marlin::swf

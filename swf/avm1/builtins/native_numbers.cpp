@@ -34,7 +34,6 @@ constexpr NativeNumber kNumbers[] = {
     {666, 4, "Stage.align", Part::Setter},
     {666, 5, "Stage.width", Part::Getter},
     {666, 7, "Stage.height", Part::Getter},
-    {2204, 200, "flash.net.FileReference", Part::Function},
 };
 
 // Follows own properties only, so nothing a movie defines later is found.
