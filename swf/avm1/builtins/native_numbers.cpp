@@ -18,6 +18,8 @@ struct NativeNumber {
 };
 
 constexpr NativeNumber kNumbers[] = {
+    {5, 0, "Mouse.show", Part::Function},
+    {5, 1, "Mouse.hide", Part::Function},
     {100, 0, "escape", Part::Function},
     {100, 1, "unescape", Part::Function},
     {100, 2, "parseInt", Part::Function},
