@@ -175,7 +175,13 @@ class Interpreter {
     Object* objectCtor = nullptr;      // the constructor of plain objects
     // Native functions by number, as ASnative(a, b) finds them.
     std::unordered_map<int, NativeFn> nativeTable;
-    void RegisterNative(int a, int b, NativeFn fn) { nativeTable[a * 65536 + b] = fn; }
+    std::unordered_map<int, NativeFn> nativeConstructTable;  // when `new` differs
+    void RegisterNative(int a, int b, NativeFn fn, NativeFn construct = nullptr) {
+        nativeTable[a * 65536 + b] = fn;
+        if (construct) {
+            nativeConstructTable[a * 65536 + b] = construct;
+        }
+    }
     // Object.registerClass: export name -> constructor.
     Object* classRegistry = nullptr;
 

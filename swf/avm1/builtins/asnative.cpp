@@ -19,7 +19,12 @@ Object* NativeFunction(Interpreter& vm, int a, int b, bool orNothing) {
     if (it == vm.nativeTable.end() && !orNothing) {
         return nullptr;
     }
-    return vm.NewFunction(it == vm.nativeTable.end() ? Nothing : it->second);
+    if (it == vm.nativeTable.end()) {
+        return vm.NewFunction(Nothing);
+    }
+    const auto construct = vm.nativeConstructTable.find(it->first);
+    return vm.NewFunction(it->second,
+                          construct == vm.nativeConstructTable.end() ? nullptr : construct->second);
 }
 
 Value ASnative(Interpreter& vm, Object*, Args& args) {

@@ -27,6 +27,7 @@ void InstallSystemObjects(Interpreter& vm);
 void InstallInputObjects(Interpreter& vm);
 void InstallColorClass(Interpreter& vm);
 void InstallNativeLookup(Interpreter& vm);
+void InstallNativeNumbers(Interpreter& vm);
 void InstallTextFormatClass(Interpreter& vm);
 void InstallTextFieldClass(Interpreter& vm);
 void InstallSelectionObject(Interpreter& vm);

@@ -125,6 +125,20 @@ Value FileReferenceInit(Interpreter& vm, Object* self, Args&) {
     return Value();
 }
 
+// ASnative(2204, 200)(object): the file properties alone, on the object it
+// is given or else on `this`; the listeners come from the class's own
+// constructor.
+Value FileReferenceNative(Interpreter& vm, Object* self, Args& args) {
+    Object* target = Arg(args, 0).AsObject();
+    if (!target) {
+        target = self;
+    }
+    if (target) {
+        AddFileProperties(vm, target);
+    }
+    return Value();
+}
+
 Value FileReferenceListInit(Interpreter& vm, Object* self, Args&) {
     if (self) {
         vm.Set(self, "_listeners", Value(PlainListeners(vm)));
@@ -153,6 +167,7 @@ void InstallFileReferences(Interpreter& vm) {
     // The flash package stays hidden from movies before version 8.
     Object* net = FlashPackage(vm, "net");
     Object* file = MakeClass(vm, net, "FileReference", FileReferenceInit, nullptr, 0);
+    vm.RegisterNative(2204, 200, FileReferenceNative);
     Object* proto = vm.Get(file, "prototype").AsObject();
     MakeBroadcaster(vm, proto);
     AddMethods(vm, proto,

@@ -69,6 +69,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallExternalInterfaceClass(vm);
     InstallStyleSheetClass(vm);
     InstallNativeLookup(vm);
+    InstallNativeNumbers(vm);
 }
 
 }  // namespace marlin::swf::avm1
