@@ -92,8 +92,8 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     act.scope.push_back(locals);
 
     Object* arguments = vm.NewArray(args);
-    arguments->SetOwn("callee", Value(fn), kDontEnum);
-    arguments->SetOwn("caller", caller ? Value(caller) : Value(Null{}), kDontEnum);
+    arguments->SetOwn("callee", Value(fn), kDontEnum | kDontDelete);
+    arguments->SetOwn("caller", caller ? Value(caller) : Value(Null{}), kDontEnum | kDontDelete);
     act.arguments = arguments;
 
     auto makeSuper = [&]() -> Value {
@@ -1601,7 +1601,7 @@ Activation::Flow Activation::Extends() {
     }
     Object* proto = vm_.NewObject(vm_.Get(super, "prototype").AsObject());
     proto->DeleteOwn("constructor");
-    proto->SetOwn("__constructor__", superclass, kDontEnum);
+    proto->SetOwn("__constructor__", superclass, kDontEnum).versionFlags = kVersion6;
     vm_.Set(sub, "prototype", Value(proto));
     return Flow::Next;
 }

@@ -306,6 +306,10 @@ Object* Interpreter::NewArray(std::vector<Value> elements) {
         proto = pp ? pp->value.AsObject() : nullptr;
     }
     o->SetProto(proto);
+    if (const Property* c = proto ? proto->FindOwn("constructor") : nullptr) {
+        o->SetOwn("constructor", c->value, kDontEnum | kDontDelete);
+    }
+    AddArrayLength(o);
     o->elements = std::move(elements);
     return o;
 }
@@ -509,6 +513,12 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
     switch (obj->kind) {
         case ObjectKind::Array: {
             if (name == "length") {
+                // A length set to something that is no count reads back as
+                // set; otherwise it follows the elements.
+                const Property* p = obj->FindOwn("length");
+                if (p && !p->value.IsUndefined()) {
+                    return p->value;
+                }
                 return Value(static_cast<double>(obj->elements.size()));
             }
             char* end = nullptr;
@@ -637,9 +647,17 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
     switch (obj->kind) {
         case ObjectKind::Array: {
             if (name == "length") {
+                Property* p = obj->FindOwn("length");
+                if (p && (p->flags & kReadOnly)) {
+                    return;
+                }
                 const double n = ToNumber(v);
-                if (n >= 0 && n < 1e12 && CheckArray(static_cast<std::size_t>(n))) {
+                const bool count = n >= 0 && n < 1e12;
+                if (count && CheckArray(static_cast<std::size_t>(n))) {
                     obj->elements.resize(static_cast<std::size_t>(n));
+                }
+                if (p) {
+                    p->value = count ? Value() : v;
                 }
                 return;
             }

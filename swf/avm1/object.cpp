@@ -66,6 +66,10 @@ Property& Object::SetOwn(const std::string& name, Value value, std::uint8_t flag
     return p;
 }
 
+void AddArrayLength(Object* array) {
+    array->SetOwn("length", Value(), kDontEnum | kDontDelete);
+}
+
 bool Object::DeleteOwn(const std::string& name) {
     auto it = properties_.find(name);
     if (it == properties_.end() || (it->second.flags & kDontDelete)) {

@@ -145,6 +145,10 @@ class Object {
     friend class Heap;
 };
 
+// Gives an array its own `length` (hidden, permanent). The property holds
+// undefined while the length follows the elements.
+void AddArrayLength(Object* array);
+
 // Owns every object; collects those not reachable from the roots given.
 class Heap {
   public:

@@ -47,6 +47,7 @@ void Store(Interpreter& vm, Object* self, std::vector<Value> elements) {
 
 Value ArrayConstruct(Interpreter& vm, Object* self, Args& args) {
     self->kind = ObjectKind::Array;
+    AddArrayLength(self);
     if (args.size() == 1 && args[0].IsNumber()) {
         // One number is the length, as a 32-bit integer; none when negative.
         const std::int32_t n = ToInt32(args[0].AsNumber());

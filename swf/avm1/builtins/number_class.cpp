@@ -61,7 +61,7 @@ void InstallNumberClass(Interpreter& vm) {
     vm.Constant(ctor, "NaN", Value(std::nan("")));
     vm.Constant(ctor, "NEGATIVE_INFINITY", Value(-std::numeric_limits<double>::infinity()));
     vm.Constant(ctor, "POSITIVE_INFINITY", Value(std::numeric_limits<double>::infinity()));
-    SetFlags(ctor, {"__proto__", "constructor"}, kDontEnum | kDontDelete | kReadOnly);
+    SetFlags(ctor, {"__proto__", "constructor", "prototype"}, kDontEnum | kDontDelete | kReadOnly);
 }
 
 }  // namespace marlin::swf::avm1

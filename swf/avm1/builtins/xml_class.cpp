@@ -387,7 +387,7 @@ void InstallXmlClasses(Interpreter& vm) {
 
     Object* docCtor = vm.NewFunction(DocCall, DocConstruct);
     Object* docProto = vm.NewObject(nodeProto);
-    docProto->SetOwn("__constructor__", Value(nodeCtor), kDontEnum);
+    docProto->SetOwn("__constructor__", Value(nodeCtor), kDontEnum).versionFlags = kVersion6;
     docCtor->SetOwn("prototype", Value(docProto), kHidden);
     vm.global->SetOwn("XML", Value(docCtor), kDontEnum);
     AddMethods(vm, docProto,
