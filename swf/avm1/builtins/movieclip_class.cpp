@@ -6,8 +6,8 @@
 
 #include "swf/avm1/builtins/builtins.h"
 #include "swf/drawing.h"
+#include "swf/hit_test.h"
 #include "swf/movie.h"
-#include "swf/shape_hit.h"
 
 namespace marlin::swf::avm1 {
 
@@ -333,21 +333,6 @@ void TransformBox(const Matrix& m, double& x0, double& y0, double& x1, double& y
     }
 }
 
-Matrix Inverse(const Matrix& m) {
-    const double det = m.a * m.d - m.b * m.c;
-    if (det == 0) {
-        return Matrix{};
-    }
-    Matrix r;
-    r.a = m.d / det;
-    r.b = -m.b / det;
-    r.c = -m.c / det;
-    r.d = m.a / det;
-    r.tx = -(r.a * m.tx + r.c * m.ty);
-    r.ty = -(r.b * m.tx + r.d * m.ty);
-    return r;
-}
-
 // A clip's bounds on the stage (twips); false when it shows nothing.
 bool StageBounds(Interpreter& vm, SpriteState* c, double& x0, double& y0, double& x1, double& y1) {
     if (!vm.LocalBounds(*c, x0, y0, x1, y1)) {
@@ -373,7 +358,7 @@ Value GetBounds(Interpreter& vm, Object* self, Args& args) {
             space = vm.FindClip(c, args[0].AsString());
         }
         if (space && space != c) {
-            const Matrix m = Multiply(Inverse(ToStage(vm, space)), ToStage(vm, c));
+            const Matrix m = Multiply(Invert(ToStage(vm, space)), ToStage(vm, c));
             TransformBox(m, x0, y0, x1, y1);
         }
     }
@@ -392,8 +377,9 @@ bool ClipHits(Interpreter& vm, SpriteState& clip, const Matrix& toStage, double 
         if (m.a * m.d - m.b * m.c == 0) {
             return false;
         }
-        const Matrix inv = Inverse(m);
-        return ShapeContains(shape, inv.a * x + inv.c * y + inv.tx, inv.b * x + inv.d * y + inv.ty);
+        const Matrix inv = Invert(m);
+        return ShapeContainsPoint(shape, inv.a * x + inv.c * y + inv.tx,
+                                  inv.b * x + inv.d * y + inv.ty);
     };
     if (nesting > 64) {
         return false;
