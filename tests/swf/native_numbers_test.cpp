@@ -6,31 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "swf/parser.h"
-#include "swf/timeline_runner.h"
 #include "swf/writer/script_builder.h"
 #include "swf/writer/swf_writer.h"
+#include "tests/swf/traced_frame.h"
 
 namespace marlin::swf {
 namespace {
 
-using writer::MovieWriter;
 using writer::ScriptBuilder;
 using namespace writer::op;
 
 constexpr std::uint8_t kNewObject = 0x40;
-
-std::vector<std::string> Traced(int version, const ScriptBuilder& script) {
-    MovieWriter w(100, 100, 12, version);
-    w.Actions(script.ToActionList());
-    w.ShowFrame();
-    const auto bytes = w.Finish();
-    ParseOutcome parsed = ParseMovie(bytes.data(), bytes.size());
-    EXPECT_TRUE(parsed.result.ok()) << parsed.result.message;
-    std::vector<std::string> lines;
-    TimelineRunner runner(parsed.movie, [&](const std::string& line) { lines.push_back(line); });
-    return lines;
-}
 
 TEST(SwfNativeNumbers, NumbersReachTheirClassesFunctions) {
     // o = new Class(); o.f = ASnative(a, b); trace(o.f(arg)); trace(o[member]);
@@ -59,7 +45,7 @@ TEST(SwfNativeNumbers, NumbersReachTheirClassesFunctions) {
         s.GetVariable("o").Push({"f", c.b, c.a, 2.0, "ASnative"}).Op(kCallFunction).Op(kSetMember);
         s.Push({c.arg, 1.0}).GetVariable("o").Push({"f"}).Op(kCallMethod).Op(kTrace);
         s.GetVariable("o").Push({c.member}).Op(kGetMember).Op(kTrace);
-        EXPECT_EQ(Traced(8, s), c.traced) << c.a << "," << c.b;
+        EXPECT_EQ(TracedFrame(8, s), c.traced) << c.a << "," << c.b;
     }
 }
 
@@ -72,7 +58,7 @@ TEST(SwfNativeNumbers, StageScaleModeSetterByNumber) {
     s.Push({0.0, 1.0, 666.0, 2.0, "ASnative"}).Op(kCallFunction);
     s.Push({ScriptBuilder::UndefinedValue{}}).Op(kCallMethod).Op(kTrace);
     s.GetVariable("Stage").Push({"scaleMode"}).Op(kGetMember).Op(kTrace);
-    EXPECT_EQ(Traced(8, s), (std::vector<std::string>{"exactFit", "exactFit"}));
+    EXPECT_EQ(TracedFrame(8, s), (std::vector<std::string>{"exactFit", "exactFit"}));
 }
 
 TEST(SwfNativeNumbers, FileReferencePropertiesGoOnTheArgumentElseOnThis) {
@@ -88,7 +74,7 @@ TEST(SwfNativeNumbers, FileReferencePropertiesGoOnTheArgumentElseOnThis) {
     s.Push({"s", 1.0}).GetVariable("o").Push({"f"}).Op(kCallMethod).Op(kPop);
     s.Push({"postData", 1.0}).GetVariable("x").Push({"hasOwnProperty"}).Op(kCallMethod).Op(kTrace);
     s.Push({"size", 1.0}).GetVariable("o").Push({"hasOwnProperty"}).Op(kCallMethod).Op(kTrace);
-    EXPECT_EQ(Traced(8, s), (std::vector<std::string>{"true", "true"}));
+    EXPECT_EQ(TracedFrame(8, s), (std::vector<std::string>{"true", "true"}));
 }
 
 }  // namespace

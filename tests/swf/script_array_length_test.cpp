@@ -6,31 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "swf/parser.h"
-#include "swf/timeline_runner.h"
 #include "swf/writer/script_builder.h"
 #include "swf/writer/swf_writer.h"
+#include "tests/swf/traced_frame.h"
 
 namespace marlin::swf {
 namespace {
 
-using writer::MovieWriter;
 using writer::ScriptBuilder;
 using namespace writer::op;
 
 constexpr std::uint8_t kDelete = 0x3A;
-
-std::vector<std::string> Traced(int version, const ScriptBuilder& script) {
-    MovieWriter w(100, 100, 12, version);
-    w.Actions(script.ToActionList());
-    w.ShowFrame();
-    const auto bytes = w.Finish();
-    ParseOutcome parsed = ParseMovie(bytes.data(), bytes.size());
-    EXPECT_TRUE(parsed.result.ok()) << parsed.result.message;
-    std::vector<std::string> lines;
-    TimelineRunner runner(parsed.movie, [&](const std::string& line) { lines.push_back(line); });
-    return lines;
-}
 
 void TraceOwn(ScriptBuilder& s, const std::string& name) {
     s.Push({name, 1.0}).GetVariable("a").Push({"hasOwnProperty"}).Op(kCallMethod).Op(kTrace);
@@ -57,8 +43,8 @@ TEST(SwfScriptArrayLength, LengthIsAPermanentOwnPropertyThatFollowsTheElements) 
     TraceLength(s);
     s.GetVariable("a").Push({"0"}).Op(kGetMember).Op(kTrace);
     s.GetVariable("a").Push({"1"}).Op(kGetMember).Op(kTrace);
-    EXPECT_EQ(Traced(6, s), (std::vector<std::string>{"true", "true", "false", "3", "hello", "1",
-                                                      "7", "undefined"}));
+    EXPECT_EQ(TracedFrame(6, s), (std::vector<std::string>{"true", "true", "false", "3", "hello",
+                                                           "1", "7", "undefined"}));
 }
 
 }  // namespace

@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "swf/avm1/value.h"
-#include "swf/parser.h"
-#include "swf/timeline_runner.h"
 #include "swf/writer/script_builder.h"
 #include "swf/writer/swf_writer.h"
+#include "tests/swf/traced_frame.h"
 
 namespace marlin::swf {
 namespace {
 
-using writer::MovieWriter;
 using writer::ScriptBuilder;
 using R = ScriptBuilder::Register;
 using namespace writer::op;
@@ -28,19 +26,6 @@ constexpr std::uint8_t kToInteger = 0x18;
 constexpr std::uint8_t kDelete2 = 0x3B;
 constexpr std::uint8_t kNewObject = 0x40;
 constexpr std::uint8_t kExtends = 0x69;
-
-// What one frame of script traces in a movie of `version`.
-std::vector<std::string> Traced(int version, const ScriptBuilder& script) {
-    MovieWriter w(100, 100, 12, version);
-    w.Actions(script.ToActionList());
-    w.ShowFrame();
-    const auto bytes = w.Finish();
-    ParseOutcome parsed = ParseMovie(bytes.data(), bytes.size());
-    EXPECT_TRUE(parsed.result.ok()) << parsed.result.message;
-    std::vector<std::string> lines;
-    TimelineRunner runner(parsed.movie, [&](const std::string& line) { lines.push_back(line); });
-    return lines;
-}
 
 // DefineFunction (the first form: no registers, this and super as usual).
 void PlainFunction(ScriptBuilder& s, const std::string& name, const ScriptBuilder& body) {
@@ -91,7 +76,7 @@ TEST(SwfScriptSemantics, IntWrapsToThirtyTwoBits) {
     for (const auto& [n, text] : cases) {
         ScriptBuilder s;
         s.Push({n}).Op(kToInteger).Op(kTrace);
-        EXPECT_EQ(Traced(7, s), std::vector<std::string>{text}) << n;
+        EXPECT_EQ(TracedFrame(7, s), std::vector<std::string>{text}) << n;
     }
 }
 
@@ -112,9 +97,9 @@ ScriptBuilder VersionBits() {
 
 TEST(SwfScriptSemantics, VersionBitsHideValuesButNotTheProperty) {
     // 1024 marks a property of version 7 and later; 256 hides from 6 alone.
-    EXPECT_EQ(Traced(6, VersionBits()),
+    EXPECT_EQ(TracedFrame(6, VersionBits()),
               (std::vector<std::string>{"undefined", "true", "undefined"}));
-    EXPECT_EQ(Traced(7, VersionBits()), (std::vector<std::string>{"1", "true", "2"}));
+    EXPECT_EQ(TracedFrame(7, VersionBits()), (std::vector<std::string>{"1", "true", "2"}));
 }
 
 // o = new Object(); trace(typeof o.__constructor__);
@@ -130,9 +115,10 @@ ScriptBuilder ConstructorLinks() {
 
 TEST(SwfScriptSemantics, NewLeavesConstructorLinksByVersion) {
     // Version 5 has no hasOwnProperty either: the call gives undefined.
-    EXPECT_EQ(Traced(5, ConstructorLinks()), (std::vector<std::string>{"undefined", "undefined"}));
-    EXPECT_EQ(Traced(6, ConstructorLinks()), (std::vector<std::string>{"function", "true"}));
-    EXPECT_EQ(Traced(7, ConstructorLinks()), (std::vector<std::string>{"function", "false"}));
+    EXPECT_EQ(TracedFrame(5, ConstructorLinks()),
+              (std::vector<std::string>{"undefined", "undefined"}));
+    EXPECT_EQ(TracedFrame(6, ConstructorLinks()), (std::vector<std::string>{"function", "true"}));
+    EXPECT_EQ(TracedFrame(7, ConstructorLinks()), (std::vector<std::string>{"function", "false"}));
 }
 
 TEST(SwfScriptSemantics, SuperReachesTheClassAbove) {
@@ -161,7 +147,7 @@ TEST(SwfScriptSemantics, SuperReachesTheClassAbove) {
     s.Push({0.0, "B"}).Op(kNewObject).Push({"m"}).Op(kCallMethod).Op(kPop);
     // Called with no object, a function has no super to call.
     s.Push({0.0, "B"}).Op(kCallFunction).Op(kPop);
-    EXPECT_EQ(Traced(6, s), (std::vector<std::string>{"A", "B", "A.m", "B.m", "B"}));
+    EXPECT_EQ(TracedFrame(6, s), (std::vector<std::string>{"A", "B", "A.m", "B.m", "B"}));
 }
 
 TEST(SwfScriptSemantics, ASnativeGivesObjectMethodsByNumber) {
@@ -177,7 +163,7 @@ TEST(SwfScriptSemantics, ASnativeGivesObjectMethodsByNumber) {
     CallGlobal(s, "ASnative", {101.0, 5.0}, true);
     CallGlobal(s, "ASnative", {101.0, 5.0}, true);
     s.Op(kEquals2).Op(kTrace);
-    EXPECT_EQ(Traced(6, s), (std::vector<std::string>{"true", "false", "false"}));
+    EXPECT_EQ(TracedFrame(6, s), (std::vector<std::string>{"true", "false", "false"}));
 }
 
 TEST(SwfScriptSemantics, DefineFunction2HasTheRegistersItDeclares) {
@@ -191,7 +177,7 @@ TEST(SwfScriptSemantics, DefineFunction2HasTheRegistersItDeclares) {
         ScriptBuilder s;
         s.Function("f", {}, registers, body);
         s.Push({0.0, "f"}).Op(kCallFunction).Op(kPop);
-        EXPECT_EQ(Traced(7, s), std::vector<std::string>{text}) << int{registers};
+        EXPECT_EQ(TracedFrame(7, s), std::vector<std::string>{text}) << int{registers};
     }
 }
 
@@ -205,7 +191,7 @@ TEST(SwfScriptSemantics, ASnativeTellsAConstructorCall) {
     PlainFunction(s, "T", body);
     s.Push({0.0, "T"}).Op(kCallFunction).Op(kPop);
     s.Push({0.0, "T"}).Op(kNewObject).Op(kPop);
-    EXPECT_EQ(Traced(6, s), (std::vector<std::string>{"false", "true"}));
+    EXPECT_EQ(TracedFrame(6, s), (std::vector<std::string>{"false", "true"}));
 }
 
 TEST(SwfScriptSemantics, VariablesAcrossTheScopeChain) {
@@ -227,7 +213,7 @@ TEST(SwfScriptSemantics, VariablesAcrossTheScopeChain) {
     s.GetVariable("o").Record(0x94, {static_cast<std::uint8_t>(block.size()), 0}).Append(block);
     s.GetVariable("o").Push({"x"}).Op(kGetMember).Op(kTrace);
     s.GetVariable("x").Op(kTrace);
-    EXPECT_EQ(Traced(6, s), (std::vector<std::string>{"42", "2", "undefined"}));
+    EXPECT_EQ(TracedFrame(6, s), (std::vector<std::string>{"42", "2", "undefined"}));
 }
 
 TEST(SwfScriptSemantics, TryWithoutCatchFindsFinallyAfterTheTryBlock) {
@@ -249,7 +235,7 @@ TEST(SwfScriptSemantics, TryWithoutCatchFindsFinallyAfterTheTryBlock) {
         0};
     ScriptBuilder s;
     s.Record(0x8F, p).Append(t).Append(c).Append(f);
-    EXPECT_EQ(Traced(7, s), std::vector<std::string>{"after try"});
+    EXPECT_EQ(TracedFrame(7, s), std::vector<std::string>{"after try"});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "swf/timeline_runner.h"
 #include "swf/writer/script_builder.h"
 #include "swf/writer/swf_writer.h"
+#include "tests/swf/traced_frame.h"
 
 namespace marlin::swf {
 namespace {
@@ -33,19 +34,11 @@ constexpr std::uint8_t kMbChr = 0x37;
 constexpr std::uint8_t kNewObject = 0x40;
 constexpr std::uint8_t kUnsignedShiftRight = 0x65;
 
-// Runs one frame whose script is `s` in a movie of `version`; returns what
-// it traced.
+// What one frame traces; these scripts must run without a fault.
 std::vector<std::string> TraceOf(int version, const ScriptBuilder& s) {
-    MovieWriter w(100, 100, 12, version);
-    w.Actions(s.ToActionList());
-    w.ShowFrame();
-    const auto bytes = w.Finish();
-    ParseOutcome parsed = ParseMovie(bytes.data(), bytes.size());
-    EXPECT_TRUE(parsed.result.ok()) << parsed.result.message;
-    std::vector<std::string> lines;
-    TimelineRunner runner(parsed.movie, [&](const std::string& line) { lines.push_back(line); });
-    EXPECT_TRUE(runner.ScriptProblems().empty());
-    return lines;
+    TracedFrameRun run = RunTracedFrame(version, s);
+    EXPECT_TRUE(run.problems.empty());
+    return run.lines;
 }
 
 // target.method(args...) with the result left on the stack.
