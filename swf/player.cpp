@@ -240,7 +240,8 @@ bool Player::DrawInto(std::uint8_t* bits, int width, int height, int bitsPerPixe
         return false;
     }
     impl_->renderer.RenderFrame(*impl_->movie, impl_->runner->Stage(), impl_->movie->background,
-                                surface, impl_->runner->StageDrawing());
+                                surface, impl_->runner->StageDrawing(),
+                                impl_->runner->FocusRingShape());
     cairo_surface_flush(surface);
     CopySurfaceToDib(surface, bits, bitsPerPixel);
     return true;
@@ -264,7 +265,8 @@ bool Player::DrawTopDown(std::uint8_t* bits, int width, int height, int stride) 
     const bool made = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     if (made) {
         impl_->renderer.RenderFrame(*impl_->movie, impl_->runner->Stage(), impl_->movie->background,
-                                    surface, impl_->runner->StageDrawing());
+                                    surface, impl_->runner->StageDrawing(),
+                                    impl_->runner->FocusRingShape());
         cairo_surface_flush(surface);
     }
     cairo_surface_destroy(surface);

@@ -383,4 +383,12 @@ void TimelineRunner::KeyEvent(int keyCode, int ascii, bool down) {
     EndInput();
 }
 
+std::shared_ptr<const ShapeDefinition> TimelineRunner::FocusRingShape() {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!scripts_->FocusRectangle(x0, y0, x1, y1)) {
+        return nullptr;
+    }
+    return focusRing_.Around(x0, y0, x1, y1);
+}
+
 }  // namespace marlin::swf

@@ -18,6 +18,7 @@
 #include "swf/avm1/interpreter.h"
 #include "swf/display_list.h"
 #include "swf/drawing.h"
+#include "swf/focus_ring.h"
 #include "swf/movie.h"
 
 namespace marlin::swf {
@@ -39,6 +40,9 @@ class TimelineRunner : public avm1::ClipHost {
     std::shared_ptr<const ShapeDefinition> StageDrawing() const {
         return root_->drawing ? root_->drawing->Shape() : nullptr;
     }
+    // The focus rectangle, in stage twips, to draw over everything; null
+    // when no clip shows one.
+    std::shared_ptr<const ShapeDefinition> FocusRingShape();
     int CurrentFrame() const { return root_->currentFrame; }
     int FrameCount() const { return static_cast<int>(movie_->timeline.frames.size()); }
     bool IsPlaying() const { return root_->playing; }
@@ -184,6 +188,7 @@ class TimelineRunner : public avm1::ClipHost {
     bool pointerDown_ = false;
     std::weak_ptr<SpriteState> hovered_, pressed_;
     std::vector<StartSound> buttonSounds_;
+    FocusRing focusRing_;
 };
 
 }  // namespace marlin::swf

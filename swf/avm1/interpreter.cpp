@@ -1024,7 +1024,7 @@ void Interpreter::CollectGarbage() {
     }
     std::vector<Object*> roots{global,      objectProto, functionProto, arrayProto,
                                stringProto, numberProto, booleanProto,  movieClipProto,
-                               errorProto,  dateProto,   classRegistry};
+                               errorProto,  dateProto,   classRegistry, selection};
     for (const Timer& t : timers) {
         Heap::MarkValue(t.target, roots);
         for (const Value& v : t.args) {

@@ -158,6 +158,9 @@ class Interpreter {
     // Bounds of what a clip shows, in its own space (twips); false when it
     // shows nothing.
     bool LocalBounds(const SpriteState& clip, double& x0, double& y0, double& x1, double& y1);
+    // The stage box (twips) of the clip a script gave the focus, when the
+    // player marks it with a focus rectangle; false when none shows.
+    bool FocusRectangle(double& x0, double& y0, double& x1, double& y1);
 
     // --- Global objects ------------------------------------------------
     Object* global = nullptr;
@@ -184,6 +187,7 @@ class Interpreter {
     }
     // Object.registerClass: export name -> constructor.
     Object* classRegistry = nullptr;
+    Object* selection = nullptr;  // holds the focus (Selection)
 
     struct Timer {
         int id;

@@ -16,12 +16,12 @@
 #include "swf/render/filter_effects.h"
 #include "swf/render/morph_cache.h"
 #include "swf/render/path_flattener.h"
+#include "swf/render/script_bitmap_painter.h"
 #include "swf/render/shape_geometry.h"
 #include "swf/render/span_painter.h"
 #include "swf/render/stage_snapshot.h"
 #include "swf/render/stroker.h"
 #include "swf/render/text_drawing.h"
-#include "swf/render/script_bitmap_painter.h"
 #include "swf/render/video_painter.h"
 #include "swf/video/video_decoder.h"
 
@@ -1235,7 +1235,8 @@ void FadeStageEdges(cairo_surface_t* target, const Box& stage, Rgba background) 
 
 void CairoRenderer::RenderFrame(const Movie& movie, const DisplayList& stage, Rgba background,
                                 cairo_surface_t* target,
-                                const std::shared_ptr<const ShapeDefinition>& stageDrawing) {
+                                const std::shared_ptr<const ShapeDefinition>& stageDrawing,
+                                const std::shared_ptr<const ShapeDefinition>& overlay) {
     caches_->PruneDrawn();
     if (target == nullptr || cairo_surface_status(target) != CAIRO_STATUS_SUCCESS ||
         cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
@@ -1286,6 +1287,9 @@ void CairoRenderer::RenderFrame(const Movie& movie, const DisplayList& stage, Rg
         }
         drawer.DrawStage(stage, root, restored, keepAfter,
                          [&] { snapshot.Keep(setting, lowest, keepAfter, target); });
+        if (const ShapeGeometry* over = caches_->DrawnGeometry(overlay)) {
+            drawer.DrawStageShape(*over, root);
+        }
     }
     if (scale > 0) {
         FadeStageEdges(target,

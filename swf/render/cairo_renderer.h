@@ -27,10 +27,12 @@ class CairoRenderer {
     // Draws the stage (movie.frameSize) shown whole in the target: aspect
     // kept, centred, the letterbox filled with the background colour. The
     // target is an ARGB32 or RGB24 image surface of any size.
-    // `stageDrawing`: what scripts drew on the stage itself, below all.
+    // `stageDrawing`: what scripts drew on the stage itself, below all;
+    // `overlay`: a shape in stage twips over all (the focus rectangle).
     void RenderFrame(const Movie& movie, const DisplayList& stage, Rgba background,
                      cairo_surface_t* target,
-                     const std::shared_ptr<const ShapeDefinition>& stageDrawing = nullptr);
+                     const std::shared_ptr<const ShapeDefinition>& stageDrawing = nullptr,
+                     const std::shared_ptr<const ShapeDefinition>& overlay = nullptr);
 
     // Drops every cached character; call it before drawing another movie.
     void Reset();

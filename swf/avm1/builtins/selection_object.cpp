@@ -125,6 +125,7 @@ constexpr MethodEntry kMethods[] = {
 
 void InstallSelectionObject(Interpreter& vm) {
     Object* selection = vm.NewObject();
+    vm.selection = selection;  // the focus stays when a script drops the name
     vm.global->SetOwn("Selection", Value(selection), kDontEnum);
     selection->slots = {Value(Null{})};
     if (Object* broadcaster = vm.Get(vm.global, "AsBroadcaster").AsObject()) {
