@@ -41,6 +41,7 @@
 #include "swf/writer/swf_writer.h"
 #include "tests/app/temp_folder.h"
 #include "tests/app/text_fit.h"
+#include "tests/app/window_test_environment.h"
 #include "tests/support/test_http_server.h"
 #include "tests/support/wx_test_app.h"
 #include "tests/support/x_window_facts.h"
@@ -58,64 +59,13 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-fs::path ModuleFolder() {
-    const char* module = std::getenv("MARLIN_MODULE_DIR");
-    return module != nullptr ? fs::path(module) : fs::current_path();
-}
+using test::ModuleFolder;
+using test::PumpFor;
+using test::PumpUntil;
+using Environment = test::WindowTestEnvironment;
 
-// HOME, the XDG folders, TMPDIR and the two logs point into one scratch
-// folder for the whole program; wx starts once.
-class Environment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        root_ = std::make_unique<test::TempFolder>();
-        for (const char* sub : {"home", "config", "tmp"}) {
-            fs::create_directories(root_->Path() / sub);
-        }
-        ::setenv("HOME", (root_->Path() / "home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root_->Path() / "config").c_str(), 1);
-        ::unsetenv("XDG_DOCUMENTS_DIR");
-        ::setenv("TMPDIR", (root_->Path() / "tmp").c_str(), 1);
-        ::setenv("MARLIN_MESSAGE_LOG", MessageLog().c_str(), 1);
-        ::setenv("MARLIN_SHOW_ITEM_LOG", ShownLog().c_str(), 1);
-        ::setenv("GSETTINGS_BACKEND", "memory", 1);
-        // The start-up version check asks a local port where nothing listens.
-        ::setenv("MARLIN_UPDATE_URL", test::UnusedLocalUrl().c_str(), 1);
-        ::setenv("NO_AT_BRIDGE", "1", 1);
-        // The system language must not pick a pack behind the test's back.
-        ::setenv("LC_ALL", "C", 1);
-        SetLanguageModuleFolder(ModuleFolder());
-
-        ASSERT_TRUE(test::StartWxApp("main_window_test"));
-        loop_ = new wxEventLoop;
-        wxEventLoopBase::SetActive(loop_);
-    }
-    void TearDown() override {
-        wxEventLoopBase::SetActive(nullptr);
-        delete loop_;
-        test::StopWxApp();
-        root_.reset();
-    }
-    static fs::path Root() { return root_->Path(); }
-    static fs::path MessageLog() { return root_->Path() / "messages.log"; }
-    static fs::path ShownLog() { return root_->Path() / "shown.log"; }
-    static wxEventLoop* Loop() { return loop_; }
-
-  private:
-    static inline std::unique_ptr<test::TempFolder> root_;
-    static inline wxEventLoop* loop_ = nullptr;
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
-
-// Runs the event loop until `done` holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-    return test::PumpEventsUntil(Environment::Loop(), done, timeout);
-}
-
-void PumpFor(std::chrono::milliseconds time) {
-    PumpUntil([] { return false; }, time);
-}
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new Environment("main_window_test"));
 
 // A movie of `frames` frames: a box that crosses the stage.
 void WriteMovie(const fs::path& path, int width, int height, int fps, int frames) {

@@ -22,6 +22,7 @@
 #include "swf/writer/script_builder.h"
 #include "swf/writer/swf_writer.h"
 #include "tests/app/temp_folder.h"
+#include "tests/app/window_test_environment.h"
 #include "tests/app/x_pointer.h"
 #include "tests/support/test_http_server.h"
 #include "tests/support/wx_test_app.h"
@@ -37,57 +38,13 @@ using swf::writer::ScriptBuilder;
 using swf::writer::ShapeBuilder;
 using swf::writer::SolidFill;
 
-fs::path ModuleFolder() {
-    const char* module = std::getenv("MARLIN_MODULE_DIR");
-    return module != nullptr ? fs::path(module) : fs::current_path();
-}
+using test::ModuleFolder;
+using test::PumpFor;
+using test::PumpUntil;
+using Environment = test::WindowTestEnvironment;
 
-// The program's folders and logs in one scratch folder; wx starts once.
-class Environment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        root_ = std::make_unique<test::TempFolder>();
-        for (const char* sub : {"home", "config", "tmp"}) {
-            fs::create_directories(root_->Path() / sub);
-        }
-        ::setenv("HOME", (root_->Path() / "home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root_->Path() / "config").c_str(), 1);
-        ::unsetenv("XDG_DOCUMENTS_DIR");
-        ::setenv("TMPDIR", (root_->Path() / "tmp").c_str(), 1);
-        ::setenv("MARLIN_MESSAGE_LOG", (root_->Path() / "messages.log").c_str(), 1);
-        ::setenv("MARLIN_SHOW_ITEM_LOG", (root_->Path() / "shown.log").c_str(), 1);
-        ::setenv("GSETTINGS_BACKEND", "memory", 1);
-        ::setenv("MARLIN_UPDATE_URL", test::UnusedLocalUrl().c_str(), 1);
-        ::setenv("NO_AT_BRIDGE", "1", 1);
-        ::setenv("LC_ALL", "C", 1);
-        SetLanguageModuleFolder(ModuleFolder());
-        ASSERT_TRUE(test::StartWxApp("movie_input_window_test"));
-        loop_ = new wxEventLoop;
-        wxEventLoopBase::SetActive(loop_);
-    }
-    void TearDown() override {
-        wxEventLoopBase::SetActive(nullptr);
-        delete loop_;
-        test::StopWxApp();
-        root_.reset();
-    }
-    static fs::path Root() { return root_->Path(); }
-    static wxEventLoop* Loop() { return loop_; }
-
-  private:
-    static inline std::unique_ptr<test::TempFolder> root_;
-    static inline wxEventLoop* loop_ = nullptr;
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
-
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-    return test::PumpEventsUntil(Environment::Loop(), done, timeout);
-}
-
-void PumpFor(std::chrono::milliseconds time) {
-    PumpUntil([] { return false; }, time);
-}
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new Environment("movie_input_window_test"));
 
 class NoLauncher : public ShellLauncher {
   public:
