@@ -66,6 +66,13 @@ ScriptBuilder& ScriptBuilder::SetVariable(const std::string& name, Pushed value)
     return Push({name, std::move(value)}).Op(0x1D);
 }
 
+ScriptBuilder& ScriptBuilder::CallMethod(const std::string& target, const std::string& method,
+                                         const std::vector<Pushed>& args) {
+    std::vector<Pushed> pushed(args.rbegin(), args.rend());
+    pushed.emplace_back(static_cast<double>(args.size()));
+    return Push(pushed).GetVariable(target).Push({method}).Op(op::kCallMethod);
+}
+
 ScriptBuilder& ScriptBuilder::StoreRegister(std::uint8_t index) {
     records_.push_back({0x87, {index}, {}});
     return *this;

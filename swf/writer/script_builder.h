@@ -50,6 +50,9 @@ class ScriptBuilder {
     ScriptBuilder& GetVariable(const std::string& name);
     ScriptBuilder& SetVariable(const std::string& name, Pushed value);
     ScriptBuilder& StoreRegister(std::uint8_t index);
+    // target.method(args...), the result left on the stack.
+    ScriptBuilder& CallMethod(const std::string& target, const std::string& method,
+                              const std::vector<Pushed>& args = {});
     // Jumps and branches to a label set with Label (before or after).
     ScriptBuilder& Label(const std::string& name);
     ScriptBuilder& Jump(const std::string& label);

@@ -25,21 +25,13 @@ using namespace writer::op;
 // target.method(args...), its result dropped.
 void Call(ScriptBuilder& s, const std::string& target, const std::string& method,
           const std::vector<Pushed>& args) {
-    for (auto it = args.rbegin(); it != args.rend(); ++it) {
-        s.Push({*it});
-    }
-    s.Push({static_cast<double>(args.size())});
-    s.GetVariable(target).Push({method}).Op(kCallMethod).Op(kPop);
+    s.CallMethod(target, method, args).Op(kPop);
 }
 
 // target.method(args...) traced.
 void TraceCall(ScriptBuilder& s, const std::string& target, const std::string& method,
                const std::vector<Pushed>& args) {
-    for (auto it = args.rbegin(); it != args.rend(); ++it) {
-        s.Push({*it});
-    }
-    s.Push({static_cast<double>(args.size())});
-    s.GetVariable(target).Push({method}).Op(kCallMethod).Op(kTrace);
+    s.CallMethod(target, method, args).Op(kTrace);
 }
 
 void TraceMember(ScriptBuilder& s, const std::string& target, const std::string& member) {

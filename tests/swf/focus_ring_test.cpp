@@ -19,13 +19,10 @@ using writer::ScriptBuilder;
 using Pushed = ScriptBuilder::Pushed;
 using namespace writer::op;
 
+// target.method(args...), its result dropped.
 void Call(ScriptBuilder& s, const std::string& target, const std::string& method,
           const std::vector<Pushed>& args) {
-    for (auto it = args.rbegin(); it != args.rend(); ++it) {
-        s.Push({*it});
-    }
-    s.Push({static_cast<double>(args.size())});
-    s.GetVariable(target).Push({method}).Op(kCallMethod).Op(kPop);
+    s.CallMethod(target, method, args).Op(kPop);
 }
 
 // _root.createEmptyMovieClip("c", 1) with a blue square from (40,40) to

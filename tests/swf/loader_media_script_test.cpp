@@ -64,8 +64,7 @@ void New(ScriptBuilder& s, const std::string& var, const std::string& cls,
 // obj.method(args), its result left on the stack.
 void Call(ScriptBuilder& s, const std::string& obj, const std::string& method,
           std::vector<Pushed> args = {}) {
-    PushArgs(s, std::move(args));
-    s.GetVariable(obj).Push({method}).Op(kCallMethod);
+    s.CallMethod(obj, method, args);
 }
 
 void TraceCall(ScriptBuilder& s, const std::string& obj, const std::string& method,

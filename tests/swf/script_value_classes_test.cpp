@@ -41,15 +41,6 @@ std::vector<std::string> TraceOf(int version, const ScriptBuilder& s) {
     return run.lines;
 }
 
-// target.method(args...) with the result left on the stack.
-ScriptBuilder& CallMethod(ScriptBuilder& s, const std::string& target, const std::string& method,
-                          std::vector<ScriptBuilder::Pushed> args) {
-    std::vector<ScriptBuilder::Pushed> pushed(args.rbegin(), args.rend());
-    pushed.emplace_back(static_cast<double>(args.size()));
-    s.Push(pushed).GetVariable(target).Push({method}).Op(kCallMethod);
-    return s;
-}
-
 // name = new Class(args...)
 ScriptBuilder& New(ScriptBuilder& s, const std::string& name, const std::string& cls,
                    std::vector<ScriptBuilder::Pushed> args) {
@@ -117,11 +108,11 @@ TEST(SwfScriptValues, StringsAndCharacterCodesByVersion) {
 
 TEST(SwfScriptValues, NumbersFromStringsAndBitOperations) {
     ScriptBuilder parseInts;
-    CallMethod(parseInts, "_global", "parseInt", {"0x123", 5.0}).Op(kTrace);
-    CallMethod(parseInts, "_global", "parseInt", {"-0x2"}).Op(kTrace);
-    CallMethod(parseInts, "_global", "parseInt", {"0x-2"}).Op(kTrace);
-    CallMethod(parseInts, "_global", "parseInt", {"+0123"}).Op(kTrace);
-    CallMethod(parseInts, "_global", "parseInt", {" 0123"}).Op(kTrace);
+    parseInts.CallMethod("_global", "parseInt", {"0x123", 5.0}).Op(kTrace);
+    parseInts.CallMethod("_global", "parseInt", {"-0x2"}).Op(kTrace);
+    parseInts.CallMethod("_global", "parseInt", {"0x-2"}).Op(kTrace);
+    parseInts.CallMethod("_global", "parseInt", {"+0123"}).Op(kTrace);
+    parseInts.CallMethod("_global", "parseInt", {" 0123"}).Op(kTrace);
     RunCases({
         {"hex needs version 6", 5, Traced({"0x-2", 1.0}, kMultiply), {"NaN"}},
         {"hex with a sign after 0x", 6, Traced({"0x-2", 1.0}, kMultiply), {"-2"}},
@@ -137,11 +128,11 @@ TEST(SwfScriptValues, NumbersFromStringsAndBitOperations) {
 TEST(SwfScriptValues, SubstrAndSubstringEdges) {
     ScriptBuilder s;
     s.SetVariable("s", std::string("ABCDEF"));
-    CallMethod(s, "s", "substr", {-5.0, -2.0}).Op(kTrace);   // length counts from the end
-    CallMethod(s, "s", "substr", {-5.0, -1.0}).Op(kTrace);   // ... and reaches it: nothing
-    CallMethod(s, "s", "substring", {4.0, 1.0}).Op(kTrace);  // ends swap
-    CallMethod(s, "s", "substring", {6.0, 1.0}).Op(kTrace);  // start past the end: nothing
-    CallMethod(s, "s", "charCodeAt", {6.0}).Op(kTrace);
+    s.CallMethod("s", "substr", {-5.0, -2.0}).Op(kTrace);   // length counts from the end
+    s.CallMethod("s", "substr", {-5.0, -1.0}).Op(kTrace);   // ... and reaches it: nothing
+    s.CallMethod("s", "substring", {4.0, 1.0}).Op(kTrace);  // ends swap
+    s.CallMethod("s", "substring", {6.0, 1.0}).Op(kTrace);  // start past the end: nothing
+    s.CallMethod("s", "charCodeAt", {6.0}).Op(kTrace);
     RunCases({{"v7", 7, s, {"BCDE", "", "BCD", "", "NaN"}},
               {"past the end version 5 reads 0", 5, s, {"BCDE", "", "BCD", "", "0"}}});
 }
@@ -151,14 +142,14 @@ TEST(SwfScriptValues, SubstrAndSubstringEdges) {
 TEST(SwfScriptValues, DatesInGmtOnAFixedClock) {
     ScriptBuilder s;
     New(s, "d", "Date", {2020.0, 10.0, 15.0, 14.0, 13.0, 12.0, 11.0});
-    CallMethod(s, "d", "setHours", {1.0, 2.0, 3.0, 4.0, 5.0}).Op(kTrace);
+    s.CallMethod("d", "setHours", {1.0, 2.0, 3.0, 4.0, 5.0}).Op(kTrace);
     s.GetVariable("d").Op(kTrace);
     New(s, "d", "Date", {1983.0, 11.0, U{}, 22.0});  // fields after undefined are ignored
     s.GetVariable("d").Op(kTrace);
-    CallMethod(s, "d", "setTime", {-0.5}).Op(kTrace);
+    s.CallMethod("d", "setTime", {-0.5}).Op(kTrace);
     New(s, "d", "Date", {});
     s.GetVariable("d").Op(kTrace);
-    CallMethod(s, "d", "setTime", {U{}}).Op(kTrace);
+    s.CallMethod("d", "setTime", {U{}}).Op(kTrace);
     s.GetVariable("d").Op(kTrace);
     // Comparisons take a date's number; + takes its text from version 6.
     New(s, "d", "Date", {5.0});
@@ -184,7 +175,7 @@ TEST(SwfScriptValues, DatesInGmtOnAFixedClock) {
 TEST(SwfScriptValues, ClockStartsWhereThePlayerIsTold) {
     ScriptBuilder s;
     New(s, "d", "Date", {});
-    CallMethod(s, "d", "getUTCFullYear", {}).Op(kTrace);
+    s.CallMethod("d", "getUTCFullYear", {}).Op(kTrace);
     MovieWriter w(100, 100, 12, 7);
     w.Actions(s.ToActionList());
     w.ShowFrame();
@@ -216,16 +207,16 @@ TEST(SwfScriptValues, MathConvertsTwoArgumentsInOrder) {
     // Math.abs(a, b, c)
     s.GetVariable("c").GetVariable("b").GetVariable("a").Push({3.0}).GetVariable("Math");
     s.Push({"abs"}).Op(kCallMethod).Op(kTrace);
-    CallMethod(s, "Math", "max", {}).Op(kTrace);
-    CallMethod(s, "Math", "min", {1.0}).Op(kTrace);
-    CallMethod(s, "Math", "pow", {INFINITY, 0.5}).Op(kTrace);
+    s.CallMethod("Math", "max", {}).Op(kTrace);
+    s.CallMethod("Math", "min", {1.0}).Op(kTrace);
+    s.CallMethod("Math", "pow", {INFINITY, 0.5}).Op(kTrace);
     RunCases({{"v7", 7, s, {"a", "b", "7", "-Infinity", "NaN", "NaN"}}});
 }
 
 TEST(SwfScriptValues, RandomNumbersStartFromAFixedSeed) {
     ScriptBuilder s;
     s.Push({100.0}).Op(kRandom).Op(kTrace);
-    CallMethod(s, "Math", "random", {}).Op(kTrace);
+    s.CallMethod("Math", "random", {}).Op(kTrace);
     s.Push({100.0}).Op(kRandom).Op(kTrace);
     const std::vector<std::string> expected{"44", "0.715189365109625", "60"};
     EXPECT_EQ(TraceOf(7, s), expected);
@@ -246,12 +237,12 @@ TEST(SwfScriptValues, ArraySortComparesInThePlayersOrder) {
     s.Op(kCallMethod).Op(kTrace);
     // Flags: NUMERIC | DESCENDING sorts numbers down.
     s.Push({"y", 1.0, 10.0, 9.0, 3.0}).Op(kInitArray).Op(kSetVariable);
-    CallMethod(s, "y", "sort", {18.0}).Op(kTrace);
+    s.CallMethod("y", "sort", {18.0}).Op(kTrace);
     // RETURNINDEXEDARRAY leaves the array and gives the order.
-    CallMethod(s, "y", "sort", {8.0}).Op(kTrace);
+    s.CallMethod("y", "sort", {8.0}).Op(kTrace);
     // UNIQUESORT fails on equal elements.
     s.Push({"z", "b", "a", "b", 3.0}).Op(kInitArray).Op(kSetVariable);
-    CallMethod(s, "z", "sort", {4.0}).Op(kTrace);
+    s.CallMethod("z", "sort", {4.0}).Op(kTrace);
     RunCases(
         {{"v7",
           7,
@@ -267,7 +258,7 @@ TEST(SwfScriptValues, ArraysFollowTheCurrentArrayClass) {
     s.Push({"o", 0.0}).Op(kInitObject).Op(kSetVariable);
     s.GetVariable("o").Push({"__proto__", U{}}).Op(kSetMember);
     s.Push({"a"}).GetVariable("o").Push({1.0}).Op(kInitArray).Op(kSetVariable);
-    CallMethod(s, "a", "join", {}).Op(kTrace);
+    s.CallMethod("a", "join", {}).Op(kTrace);
     s.Push({"Array"}).Op(kDelete2).Op(kPop);
     s.Push({"c", 2.0, 1.0, 2.0}).Op(kInitArray).Op(kSetVariable);
     s.GetVariable("c").Op(kTrace);
@@ -283,13 +274,13 @@ TEST(SwfScriptValues, BroadcastersReportWhetherTheyReachedAListener) {
     s.Push({"o", 0.0}).Op(kInitObject).Op(kSetVariable);
     s.GetVariable("o").Push({1.0}).GetVariable("AsBroadcaster").Push({"initialize"});
     s.Op(kCallMethod).Op(kPop);
-    CallMethod(s, "o", "broadcastMessage", {"x"}).Op(kTrace);
+    s.CallMethod("o", "broadcastMessage", {"x"}).Op(kTrace);
     s.Push({U{}, 1.0}).GetVariable("o").Push({"_listeners"}).Op(kGetMember);
     s.Push({"push"}).Op(kCallMethod).Op(kPop);
-    CallMethod(s, "o", "broadcastMessage", {"x"}).Op(kTrace);
+    s.CallMethod("o", "broadcastMessage", {"x"}).Op(kTrace);
     s.Push({0.0, 0.0}).Op(kInitObject).Push({1.0}).GetVariable("o").Push({"_listeners"});
     s.Op(kGetMember).Push({"push"}).Op(kCallMethod).Op(kPop);
-    CallMethod(s, "o", "broadcastMessage", {"x"}).Op(kTrace);
+    s.CallMethod("o", "broadcastMessage", {"x"}).Op(kTrace);
     RunCases({{"v6", 6, s, {"undefined", "undefined", "true"}},
               {"v5", 5, s, {"undefined", "undefined", "undefined"}}});
 }
