@@ -136,6 +136,23 @@ TEST(SwfClipScript, AnOpenFillShowsClosedAndClearEmptiesTheClip) {
     EXPECT_EQ(pic.At(10, 90), 0xFFFFFFu);  // b cleared, and outside the triangle
 }
 
+TEST(SwfClipScript, ABeginFillWithoutColourFillsNothingYetTheOutlineCountsInTheSize) {
+    ScriptBuilder s;
+    Call(s, "_root", "createEmptyMovieClip", {"a", 1.0});
+    Call(s, "a", "beginFill", {});
+    Call(s, "a", "moveTo", {10.0, 10.0});
+    for (const auto& [x, y] : {std::pair{40.0, 10.0}, {40.0, 30.0}, {10.0, 30.0}, {10.0, 10.0}}) {
+        Call(s, "a", "lineTo", {x, y});
+    }
+    Call(s, "a", "endFill", {});
+    TraceMember(s, "a", "_width");
+    TraceMember(s, "a", "_height");
+    auto played = Play(s);
+    EXPECT_EQ(played->lines, (std::vector<std::string>{"30", "20"}));
+    Picture pic(*played);
+    EXPECT_EQ(pic.At(20, 20), 0xFFFFFFu);
+}
+
 TEST(SwfClipScript, SetMaskShowsTheMaskedClipOnlyUnderTheMask) {
     ScriptBuilder s;
     Call(s, "_root", "createEmptyMovieClip", {"a", 1.0});

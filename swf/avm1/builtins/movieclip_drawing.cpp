@@ -46,12 +46,14 @@ Value BeginFill(Interpreter& vm, Object* self, Args& args) {
     if (!d) {
         return Value();
     }
-    if (args.empty() || args[0].IsUndefined()) {
-        d->EndFill();
-        return Value();
-    }
     FillStyle fill;
-    fill.color = ColorOf(vm, args[0], Arg(args, 1));
+    if (args.empty() || args[0].IsUndefined()) {
+        // No colour fills nothing, yet the outline that follows still
+        // belongs to the clip's shape and counts in its size.
+        fill.color = Rgba{0, 0, 0, 0};
+    } else {
+        fill.color = ColorOf(vm, args[0], Arg(args, 1));
+    }
     d->BeginFill(fill);
     return Value();
 }
