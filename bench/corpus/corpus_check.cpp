@@ -2,7 +2,9 @@
 // marlin-render and compares the picture with the reference PNG next to it.
 // Movies are classed by the tags they use, so the figures say how the
 // player does on what it aims to draw (shapes and timeline) apart from what
-// it does not run yet (scripts) or draw yet (bitmaps, text, ...).
+// it does not run yet (scripts) or draw yet (bitmaps, text, ...). Movies
+// that miss the reference but match the original player's screenshot,
+// where the corpus keeps one, are counted apart.
 //
 //   corpus_check --render PATH/marlin-render --corpus DIR [--work DIR]
 //                [--tolerance N] [--outliers PERCENT] [--list]
@@ -101,7 +103,24 @@ int Run(const std::vector<std::string>& args) {
 
 struct Tally {
     int total = 0, matched = 0, failed = 0;  // failed: no picture at all
+    int matchedOriginal = 0;                 // of the rest: match the original player's screenshot
 };
+
+// Where a reference picture came from another player because it differed
+// only slightly from the original player's, the screenshot of the original
+// lies next to it as NAME.swf.org.png. A movie that misses the reference
+// but matches that screenshot is counted apart.
+bool MatchesOriginal(const fs::path& movie, cairo_surface_t* got,
+                     const marlin::test::ImageTolerance& tolerance) {
+    const fs::path original = movie.string() + ".org.png";
+    if (!fs::exists(original)) {
+        return false;
+    }
+    cairo_surface_t* screenshot = cairo_image_surface_create_from_png(original.c_str());
+    const bool match = marlin::test::CompareImages(screenshot, got, tolerance).match;
+    cairo_surface_destroy(screenshot);
+    return match;
+}
 
 }  // namespace
 
@@ -181,13 +200,17 @@ int main(int argc, char** argv) {
             const long pixels = static_cast<long>(cairo_image_surface_get_width(expected)) *
                                 cairo_image_surface_get_height(expected);
             const auto allowed = static_cast<long>(pixels * outlierPercent / 100.0);
-            const auto result = marlin::test::CompareImages(
-                expected, got, marlin::test::ImageTolerance{tolerance, allowed});
+            const marlin::test::ImageTolerance within{tolerance, allowed};
+            const auto result = marlin::test::CompareImages(expected, got, within);
             if (result.match) {
                 ++tally.matched;
                 verdict = "match";
             } else {
                 verdict = result.message;
+                if (MatchesOriginal(movie, got, within)) {
+                    ++tally.matchedOriginal;
+                    verdict += "; matches the original player's screenshot";
+                }
                 if (result.outliers > 0) {
                     cairo_surface_t* diff =
                         marlin::test::MakeDifferenceImage(expected, got, tolerance);
@@ -211,8 +234,12 @@ int main(int argc, char** argv) {
     for (MovieClass c :
          {MovieClass::ShapesAndTimeline, MovieClass::OtherScriptFree, MovieClass::Scripted}) {
         const Tally& t = tallies[c];
-        std::printf("%s: %d of %d match (%d without a picture)\n", ClassName(c), t.matched, t.total,
+        std::printf("%s: %d of %d match (%d without a picture)", ClassName(c), t.matched, t.total,
                     t.failed);
+        if (t.matchedOriginal > 0) {
+            std::printf("; %d more match the original player's screenshot", t.matchedOriginal);
+        }
+        std::printf("\n");
         total += t.total;
         matched += t.matched;
     }
