@@ -298,19 +298,20 @@ void ReplaceChars(TextFieldModel& m, std::size_t begin, std::size_t end, const s
     m.formats.insert(m.formats.begin() + static_cast<std::ptrdiff_t>(begin), text.size(), format);
 }
 
-void SetHtml(TextFieldModel& m, const std::string& source) {
-    // A line break right after a closing paragraph tag adds no paragraph
-    // of its own.
+void SetHtml(TextFieldModel& m, const std::string& source, int version) {
+    // From version 7 on, a line break right after a closing paragraph tag
+    // adds no paragraph of its own.
     std::string html;
     html.reserve(source.size());
     for (std::size_t i = 0; i < source.size(); ++i) {
         html += source[i];
-        if (source[i] == '>' && html.size() >= 4 && Upper(html.substr(html.size() - 4)) == "</P>" &&
-            i + 1 < source.size() && (source[i + 1] == '\r' || source[i + 1] == '\n')) {
+        if (version >= 7 && source[i] == '>' && html.size() >= 4 &&
+            Upper(html.substr(html.size() - 4)) == "</P>" && i + 1 < source.size() &&
+            (source[i + 1] == '\r' || source[i + 1] == '\n')) {
             ++i;
         }
     }
-    FromFormatted(m, HtmlText(html, ToLayout(m.htmlBase), true), true);
+    FromFormatted(m, HtmlText(html, ToLayout(m.htmlBase), true, version < 7), true);
     // A closing paragraph tag at the very end adds no empty paragraph.
     if (!m.text.empty() && m.text.back() == U'\r' && !html.empty() && html.back() != '\r' &&
         html.back() != '\n') {

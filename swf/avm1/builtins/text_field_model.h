@@ -61,7 +61,7 @@ void ReplaceChars(TextFieldModel& model, std::size_t begin, std::size_t end,
 std::u32string FieldChars(const std::string& utf8);
 std::string ToUtf8(const std::u32string& text);
 // Sets the model from HTML; new text then continues in the format of the
-// last character.
-void SetHtml(TextFieldModel& model, const std::string& html);
+// last character. `version` is the movie's.
+void SetHtml(TextFieldModel& model, const std::string& html, int version);
 
 }  // namespace marlin::swf::avm1

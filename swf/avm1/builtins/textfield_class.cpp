@@ -389,7 +389,7 @@ const FieldProperty kFieldProperties[] = {
              SetText(vm, f, FieldChars(s));
              return;
          }
-         SetHtml(*f.model, s);
+         SetHtml(*f.model, s, vm.Version());
          Changed(vm, f);
      }},
     {"html", [](Interpreter&, Field& f) { return Value(f.model->html); },
@@ -534,6 +534,11 @@ void AddProperties(Interpreter& vm, Object* proto, std::index_sequence<I...>) {
 // The native properties go on the prototype once, when the first field
 // (or TextField object) is made with it.
 void PrepareProto(Interpreter& vm) {
+    // Fields of version 5 movies have no native properties: what a script
+    // sets on them stays a plain property.
+    if (vm.Version() < 6) {
+        return;
+    }
     Object* ctor = vm.Get(vm.global, "TextField").AsObject();
     Object* proto = ctor ? vm.Get(ctor, "prototype").AsObject() : nullptr;
     if (!proto || proto->FindOwn("text")) {
@@ -712,7 +717,6 @@ void InstallTextFieldClass(Interpreter& vm) {
     vm.textFieldProto->FindOwn("replaceText")->versionFlags = kVersion7;
     vm.Method(ctor, "getFontList", GetFontList);
     vm.Method(vm.movieClipProto, "createTextField", CreateTextField);
-    vm.movieClipProto->FindOwn("createTextField")->versionFlags = kVersion6;
     // A movie with edit texts of its own has the properties from the start.
     for (const auto& [id, character] : vm.Host().MovieData().dictionary) {
         if (character && std::holds_alternative<EditTextDefinition>(*character)) {

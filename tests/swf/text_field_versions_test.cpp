@@ -1,0 +1,108 @@
+// What text fields and formats look like to movies of each version: the
+// field objects version 5 lacks, the format settings that came with
+// version 8, the TextFormat a style sheet makes, and how HTML paragraph
+// breaks read before version 7.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "swf/writer/script_builder.h"
+#include "tests/swf/traced_frame.h"
+
+namespace marlin::swf {
+namespace {
+
+using writer::ScriptBuilder;
+using Pushed = ScriptBuilder::Pushed;
+using Lines = std::vector<std::string>;
+using namespace writer::op;
+
+constexpr std::uint8_t kNewObject = 0x40;
+constexpr std::uint8_t kNewMethod = 0x53;
+
+// target.method(args...) with the result left on the stack; a function of
+// the scope when `target` is empty.
+void Call(ScriptBuilder& s, const std::string& target, const std::string& method,
+          std::vector<Pushed> args = {}) {
+    for (auto it = args.rbegin(); it != args.rend(); ++it) {
+        s.Push({*it});
+    }
+    s.Push({static_cast<double>(args.size())});
+    if (target.empty()) {
+        s.Push({method}).Op(kCallFunction);
+    } else {
+        s.GetVariable(target).Push({method}).Op(kCallMethod);
+    }
+}
+
+void TraceMember(ScriptBuilder& s, const std::string& target, const std::string& name) {
+    s.GetVariable(target).Push({name}).Op(kGetMember).Op(kTrace);
+}
+
+void SetMember(ScriptBuilder& s, const std::string& target, const std::string& name, Pushed value) {
+    s.GetVariable(target).Push({name, value}).Op(kSetMember);
+}
+
+// trace(TextFormat.prototype.hasOwnProperty(name))
+void TraceFormatProtoHas(ScriptBuilder& s, const std::string& name) {
+    s.Push({name, 1.0}).GetVariable("TextFormat").Push({"prototype"}).Op(kGetMember);
+    s.Push({"hasOwnProperty"}).Op(kCallMethod).Op(kTrace);
+}
+
+void MakeField(ScriptBuilder& s) {
+    Call(s, "", "createTextField", {std::string("t"), 1.0, 0.0, 0.0, 100.0, 50.0});
+    s.Op(kPop);
+}
+
+TEST(TextFieldVersions, Version5FieldNamesStandForTheirClip) {
+    ScriptBuilder s;
+    MakeField(s);
+    s.GetVariable("t").Op(kTrace);
+    SetMember(s, "t", "html", 2.0);  // no native setter: a plain property
+    TraceMember(s, "t", "html");
+    TraceMember(s, "t", "length");
+    s.GetVariable("html").Op(kTrace);  // ...of the clip the field is on
+    Call(s, "t", "getTextFormat");
+    s.Op(kTypeOf).Op(kTrace);
+    EXPECT_EQ(TracedFrame(5, s), (Lines{"_level0", "2", "undefined", "2", "undefined"}));
+    EXPECT_EQ(TracedFrame(6, s), (Lines{"_level0.t", "true", "0", "undefined", "object"}));
+}
+
+TEST(TextFieldVersions, KerningAndLetterSpacingComeWithVersion8) {
+    ScriptBuilder s;
+    s.Push({"f", 0.0, "TextFormat"}).Op(kNewObject).Op(kSetVariable);
+    TraceFormatProtoHas(s, "size");
+    TraceFormatProtoHas(s, "kerning");
+    TraceFormatProtoHas(s, "letterSpacing");
+    EXPECT_EQ(TracedFrame(7, s), (Lines{"true", "false", "false"}));
+    EXPECT_EQ(TracedFrame(8, s), (Lines{"true", "true", "true"}));
+}
+
+TEST(TextFieldVersions, ParsingAStyleSheetMakesATextFormat) {
+    ScriptBuilder s;
+    TraceFormatProtoHas(s, "size");
+    s.Push({"css", 0.0}).GetVariable("TextField").Push({"StyleSheet"}).Op(kNewMethod);
+    s.Op(kSetVariable);
+    Call(s, "css", "parse", {std::string(".a { text-size: 4; }")});
+    s.Op(kTrace);
+    TraceFormatProtoHas(s, "size");
+    EXPECT_EQ(TracedFrame(8, s), (Lines{"false", "true", "true"}));
+}
+
+// "<p align='right'>a</p>\rb": before version 7 the paragraph's end and
+// the line break are two breaks, the first in the paragraph's format.
+TEST(TextFieldVersions, ParagraphEndBeforeALineBreak) {
+    ScriptBuilder s;
+    MakeField(s);
+    SetMember(s, "t", "html", true);
+    SetMember(s, "t", "htmlText", std::string("<p align='right'>a</p>\rb"));
+    TraceMember(s, "t", "length");
+    Call(s, "t", "getTextFormat", {1.0});
+    s.Push({"align"}).Op(kGetMember).Op(kTrace);
+    EXPECT_EQ(TracedFrame(6, s), (Lines{"4", "right"}));
+    EXPECT_EQ(TracedFrame(7, s), (Lines{"3", "left"}));
+}
+
+}  // namespace
+}  // namespace marlin::swf
