@@ -1,13 +1,16 @@
 // What text fields and formats look like to movies of each version: the
 // field objects version 5 lacks, the format settings that came with
-// version 8, the TextFormat a style sheet makes, and how HTML paragraph
-// breaks read before version 7.
+// version 8, the TextFormat a style sheet makes, how HTML paragraph
+// breaks read before version 7, and the variables of placed fields.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "swf/parser.h"
+#include "swf/timeline_runner.h"
 #include "swf/writer/script_builder.h"
+#include "swf/writer/swf_writer.h"
 #include "tests/swf/traced_frame.h"
 
 namespace marlin::swf {
@@ -102,6 +105,64 @@ TEST(TextFieldVersions, ParagraphEndBeforeALineBreak) {
     s.Push({"align"}).Op(kGetMember).Op(kTrace);
     EXPECT_EQ(TracedFrame(6, s), (Lines{"4", "right"}));
     EXPECT_EQ(TracedFrame(7, s), (Lines{"3", "left"}));
+}
+
+// A frame that places two edit texts named a and b (variables varA with
+// first text "first", varB with none) and then runs `script`; `before`
+// runs in a frame of its own ahead of the placing.
+Lines PlacedFieldsTrace(const ScriptBuilder& before, const ScriptBuilder& script) {
+    writer::MovieWriter w(100, 100, 12, 8);
+    w.Actions(before.ToActionList());
+    w.ShowFrame();
+    auto place = [&](const std::string& name, const std::string& variable, bool hasText) {
+        EditTextDefinition field;
+        field.bounds = Rect{0, 2000, 0, 400};
+        field.variableName = variable;
+        field.hasText = hasText;
+        field.initialText = hasText ? "first" : "";
+        PlaceObject p;
+        p.version = 2;
+        p.depth = name == "a" ? 1 : 2;
+        p.hasCharacter = true;
+        p.characterId = w.DefineEditText(field);
+        p.hasName = true;
+        p.name = name;
+        w.Add(p);
+    };
+    place("a", "varA", true);
+    place("b", "varB", false);
+    w.Actions(script.ToActionList());
+    w.ShowFrame();
+    const auto bytes = w.Finish();
+    ParseOutcome parsed = ParseMovie(bytes.data(), bytes.size());
+    EXPECT_TRUE(parsed.result.ok()) << parsed.result.message;
+    Lines lines;
+    TimelineRunner runner(parsed.movie, [&](const std::string& line) { lines.push_back(line); });
+    runner.Tick();
+    return lines;
+}
+
+TEST(TextFieldVersions, PlacedFieldsGiveTheirTextToUnsetVariables) {
+    ScriptBuilder script;
+    script.GetVariable("varA").Op(kTrace);              // set from the field's text
+    script.GetVariable("varB").Op(kTypeOf).Op(kTrace);  // no text: left unset
+    SetMember(script, "a", "text", std::string("changed"));
+    TraceMember(script, "a", "text");
+    // A clip variable without a value: the field starts over from its
+    // first text, which the variable takes.
+    SetMember(script, "a", "variable", std::string("other"));
+    TraceMember(script, "a", "text");
+    script.GetVariable("other").Op(kTrace);
+    EXPECT_EQ(PlacedFieldsTrace(ScriptBuilder(), script),
+              (Lines{"first", "undefined", "changed", "first", "first"}));
+
+    // A variable set before the field comes is what it shows.
+    ScriptBuilder before;
+    before.SetVariable("varA", std::string("earlier"));
+    ScriptBuilder show;
+    TraceMember(show, "a", "text");
+    show.GetVariable("varA").Op(kTrace);
+    EXPECT_EQ(PlacedFieldsTrace(before, show), (Lines{"earlier", "earlier"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "swf/avm1/builtins/builtins.h"
 #include "swf/avm1/builtins/text_field_model.h"
+#include "swf/avm1/builtins/text_field_variable.h"
 #include "swf/avm1/builtins/text_format.h"
 #include "swf/movie.h"
 #include "swf/text/text_content.h"
@@ -351,6 +352,32 @@ void PushVariable(Interpreter& vm, Field& f) {
     }
 }
 
+// A variable newly named: the field shows its value. A clip's variable
+// that has none starts over from the field's own first text, which the
+// variable takes.
+void BindVariable(Interpreter& vm, Field& f) {
+    Object* owner = nullptr;
+    std::string name;
+    if (!VariablePlace(vm, f, owner, name)) {
+        return;
+    }
+    if (!vm.Get(owner, name).IsUndefined()) {
+        PullVariable(vm, f, false);
+        return;
+    }
+    if (owner->kind != ObjectKind::MovieClip) {
+        return;
+    }
+    const std::string& first = f.state->field.initialText;
+    if (f.state->field.html) {
+        SetHtml(*f.model, first, vm.Version());
+    } else {
+        ReplaceChars(*f.model, 0, f.model->text.size(), FieldChars(first), f.model->newFormat);
+    }
+    Changed(vm, f);
+    vm.Set(owner, name, Value(first));
+}
+
 // --- Properties ----------------------------------------------------------
 
 using Getter = Value (*)(Interpreter&, Field&);
@@ -464,7 +491,7 @@ const FieldProperty kFieldProperties[] = {
      },
      [](Interpreter& vm, Field& f, const Value& v) {
          f.model->variable = v.IsNullish() ? std::string() : vm.ToString(v);
-         PullVariable(vm, f, false);
+         BindVariable(vm, f);
      }},
     {"maxChars",
      [](Interpreter&, Field& f) {
@@ -706,6 +733,26 @@ Value TextFieldCall(Interpreter&, Object*, Args&) {
 }
 
 }  // namespace
+
+void BindPlacedTextField(Interpreter& vm, SpriteState& field) {
+    Field f;
+    f.clip = &field;
+    f.state = field.textField.get();
+    if (!f.state || f.state->field.variableName.empty()) {
+        return;
+    }
+    f.model = &ModelOf(vm.Host().MovieData(), *f.state);
+    Object* owner = nullptr;
+    std::string name;
+    if (!VariablePlace(vm, f, owner, name)) {
+        return;
+    }
+    if (!vm.Get(owner, name).IsUndefined()) {
+        PullVariable(vm, f, false);
+    } else if (f.state->field.hasText) {
+        vm.Set(owner, name, Value(f.state->field.initialText));
+    }
+}
 
 void InstallTextFieldClass(Interpreter& vm) {
     vm.textFieldProto = vm.NewObject(vm.objectProto);
