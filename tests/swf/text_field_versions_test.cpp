@@ -107,6 +107,50 @@ TEST(TextFieldVersions, ParagraphEndBeforeALineBreak) {
     EXPECT_EQ(TracedFrame(7, s), (Lines{"3", "left"}));
 }
 
+// replaceText: version 8 takes an empty replacement, older movies keep
+// their text; either way new text then takes the first character's format.
+TEST(TextFieldVersions, ReplaceTextAndTheFormatOfNewText) {
+    ScriptBuilder s;
+    MakeField(s);
+    SetMember(s, "t", "text", std::string("abc"));
+    s.Push({"fmt", 0.0, "TextFormat"}).Op(kNewObject).Op(kSetVariable);
+    SetMember(s, "fmt", "size", 30.0);
+    s.GetVariable("fmt").Push({1.0}).GetVariable("t").Push({"setNewTextFormat"});
+    s.Op(kCallMethod).Op(kPop);
+    Call(s, "t", "getNewTextFormat");
+    s.Push({"size"}).Op(kGetMember).Op(kTrace);
+    Call(s, "t", "replaceText", {1.0, 2.0, std::string("")});
+    s.Op(kPop);
+    TraceMember(s, "t", "text");
+    Call(s, "t", "getNewTextFormat");
+    s.Push({"size"}).Op(kGetMember).Op(kTrace);
+    EXPECT_EQ(TracedFrame(7, s), (Lines{"30", "abc", "12"}));
+    EXPECT_EQ(TracedFrame(8, s), (Lines{"30", "ac", "12"}));
+}
+
+// An edit text's _x and _width are whole twips that wrap as 32-bit
+// numbers; undefined and null leave them alone.
+TEST(TextFieldVersions, FieldPositionsAndSizesWrapAndIgnoreNothing) {
+    struct Case {
+        Pushed value;
+        std::string x, width;
+    };
+    const std::vector<Case> cases = {
+        {ScriptBuilder::UndefinedValue{}, "0", "100"},
+        {103584024400.25, "75312566.65", "75312566.65"},
+        {7.5, "7.5", "7.5"},
+    };
+    for (const Case& c : cases) {
+        ScriptBuilder s;
+        MakeField(s);
+        SetMember(s, "t", "_x", c.value);
+        SetMember(s, "t", "_width", c.value);
+        TraceMember(s, "t", "_x");
+        TraceMember(s, "t", "_width");
+        EXPECT_EQ(TracedFrame(6, s), (Lines{c.x, c.width})) << c.x;
+    }
+}
+
 // A frame that places two edit texts named a and b (variables varA with
 // first text "first", varB with none) and then runs `script`; `before`
 // runs in a frame of its own ahead of the placing.

@@ -634,17 +634,24 @@ Value ReplaceText(Interpreter& vm, Object* self, Args& args) {
     const double b = vm.ToNumber(args[0]);
     const double e = vm.ToNumber(args[1]);
     const std::u32string text = FieldChars(vm.ToString(args[2]));
-    // The player changes nothing for a reversed range or an empty
-    // replacement.
-    if (std::isnan(b) || std::isnan(e) || b < 0 || e < b || text.empty()) {
+    // The player changes nothing for a reversed range. Before version 8
+    // an empty replacement changes only the format of new text (below).
+    if (std::isnan(b) || std::isnan(e) || b < 0 || e < b) {
         return Value();
     }
+    const bool keepText = text.empty() && vm.Version() < 8;
     const auto begin = static_cast<std::size_t>(std::min(b, static_cast<double>(m.text.size())));
     const auto end = static_cast<std::size_t>(std::min(e, static_cast<double>(m.text.size())));
     const CharFormat format = end < m.formats.size() ? m.formats[end]
                               : m.formats.empty()    ? m.newFormat
                                                      : m.formats.front();
-    ReplaceChars(m, begin, end, text, format);
+    if (!keepText) {
+        ReplaceChars(m, begin, end, text, format);
+    }
+    // New text then continues in the format of the first character.
+    if (!m.formats.empty()) {
+        m.newFormat = m.formats.front();
+    }
     Changed(vm, f);
     return Value();
 }
