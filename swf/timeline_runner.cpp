@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "swf/avm1/builtins/text_field_variable.h"
+#include "swf/avm1/builtins/text_field_hooks.h"
 #include "swf/avm1/clip_events.h"
 #include "swf/avm1/interpreter.h"
 

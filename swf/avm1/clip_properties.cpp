@@ -2,6 +2,7 @@
 // (_x, _y, _xscale, ... by the GetProperty index order).
 #include <cmath>
 
+#include "swf/avm1/builtins/text_field_hooks.h"
 #include "swf/avm1/interpreter.h"
 #include "swf/avm1/pointer_drag.h"
 #include "swf/drawing.h"
@@ -192,6 +193,9 @@ std::string Interpreter::SlashTargetPath(SpriteState& clip) {
 }
 
 Value Interpreter::GetClipProperty(SpriteState& clip, int index) {
+    if (clip.textField && (index <= 1 || index == 8 || index == 9)) {
+        SettleTextFieldLayout(*this, clip);
+    }
     DisplayObject* place = host_.PlaceOf(clip);
     const Matrix m = place ? place->matrix : Matrix{};
     switch (index) {

@@ -151,6 +151,28 @@ TEST(TextFieldVersions, FieldPositionsAndSizesWrapAndIgnoreNothing) {
     }
 }
 
+// Scrolled to its second line, a field that stops wrapping keeps its
+// scroll position until an autoSize change is laid out, which reading its
+// position does.
+TEST(TextFieldVersions, AutoSizeLayoutWaitsForAPositionRead) {
+    for (const bool readX : {false, true}) {
+        ScriptBuilder s;
+        Call(s, "", "createTextField", {std::string("t"), 1.0, 0.0, 0.0, 50.0, 25.0});
+        s.Op(kPop);
+        SetMember(s, "t", "wordWrap", true);
+        SetMember(s, "t", "text", std::string("Hello World"));
+        SetMember(s, "t", "scroll", 2.0);
+        SetMember(s, "t", "wordWrap", false);
+        SetMember(s, "t", "autoSize", true);
+        if (readX) {
+            TraceMember(s, "t", "_x");
+        }
+        SetMember(s, "t", "autoSize", false);
+        TraceMember(s, "t", "scroll");
+        EXPECT_EQ(TracedFrame(8, s), readX ? (Lines{"0", "1"}) : (Lines{"2"}));
+    }
+}
+
 // A frame that places two edit texts named a and b (variables varA with
 // first text "first", varB with none) and then runs `script`; `before`
 // runs in a frame of its own ahead of the placing.

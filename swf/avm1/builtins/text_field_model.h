@@ -45,6 +45,9 @@ struct TextFieldModel {
     bool restrictSet = false;
     int maxChars = 0;  // 0: no limit
     int scroll = 1, hscroll = 0;
+    // An autoSize change whose layout waits until the field's position or
+    // size is read.
+    bool layoutPending = false;
     bool selectable = true;
 };
 

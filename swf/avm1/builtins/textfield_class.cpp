@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "swf/avm1/builtins/builtins.h"
+#include "swf/avm1/builtins/text_field_hooks.h"
 #include "swf/avm1/builtins/text_field_model.h"
-#include "swf/avm1/builtins/text_field_variable.h"
 #include "swf/avm1/builtins/text_format.h"
 #include "swf/movie.h"
 #include "swf/text/text_content.h"
@@ -483,6 +483,7 @@ const FieldProperty kFieldProperties[] = {
              }
          }
          f.model->autoSize = a;
+         f.model->layoutPending = a != "none";
          FitBox(vm, f);
      }},
     {"variable",
@@ -759,6 +760,19 @@ void BindPlacedTextField(Interpreter& vm, SpriteState& field) {
     } else if (f.state->field.hasText) {
         vm.Set(owner, name, Value(f.state->field.initialText));
     }
+}
+
+void SettleTextFieldLayout(Interpreter& vm, SpriteState& field) {
+    Field f;
+    f.clip = &field;
+    f.state = field.textField.get();
+    auto* model = f.state ? static_cast<TextFieldModel*>(f.state->scriptState.get()) : nullptr;
+    if (!model || !model->layoutPending) {
+        return;
+    }
+    f.model = model;
+    model->layoutPending = false;
+    model->scroll = std::min(model->scroll, Scrolling(vm, f, 1).maxScroll);
 }
 
 void InstallTextFieldClass(Interpreter& vm) {
