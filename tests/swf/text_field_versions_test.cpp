@@ -173,6 +173,37 @@ TEST(TextFieldVersions, AutoSizeLayoutWaitsForAPositionRead) {
     }
 }
 
+// A return typed into HTML counts as a character but shows in no text;
+// a newline shows as a return.
+TEST(TextFieldVersions, ReturnsOfHtmlInputShowInNoText) {
+    ScriptBuilder s;
+    MakeField(s);
+    SetMember(s, "t", "html", true);
+    SetMember(s, "t", "htmlText", std::string("a\rb"));
+    TraceMember(s, "t", "text");
+    TraceMember(s, "t", "length");
+    Call(s, "t", "replaceText", {1.0, 1.0, std::string("\nc")});
+    s.Op(kPop);
+    TraceMember(s, "t", "text");
+    SetMember(s, "t", "text", std::string("x\ry"));  // plain text keeps them
+    TraceMember(s, "t", "text");
+    EXPECT_EQ(TracedFrame(8, s), (Lines{"ab", "3", "a\rcb", "x\ry"}));
+}
+
+// Version 8 reads new HTML on from the format new text has; version 7
+// starts over from the field's first.
+TEST(TextFieldVersions, HtmlStartsFromTheFormatOfNewText) {
+    ScriptBuilder s;
+    MakeField(s);
+    SetMember(s, "t", "html", true);
+    SetMember(s, "t", "htmlText", std::string("a<font size='30'>b"));
+    SetMember(s, "t", "htmlText", std::string("c"));
+    Call(s, "t", "getTextFormat", {0.0});
+    s.Push({"size"}).Op(kGetMember).Op(kTrace);
+    EXPECT_EQ(TracedFrame(7, s), (Lines{"12"}));
+    EXPECT_EQ(TracedFrame(8, s), (Lines{"30"}));
+}
+
 // A frame that places two edit texts named a and b (variables varA with
 // first text "first", varB with none) and then runs `script`; `before`
 // runs in a frame of its own ahead of the placing.

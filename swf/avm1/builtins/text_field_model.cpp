@@ -13,6 +13,10 @@ namespace marlin::swf::avm1 {
 
 namespace {
 
+// Stands for a return typed into HTML while the HTML is read, so that it
+// stays apart from the breaks tags make.
+constexpr char32_t kRawReturn = 0xE000;
+
 const char* AlignName(TextAlign a) {
     switch (a) {
         case TextAlign::Right:
@@ -75,11 +79,10 @@ void FromFormatted(TextFieldModel& model, const FormattedText& spans, bool keepP
     for (const TextSpan& span : spans) {
         const CharFormat f = FromLayout(span.format);
         for (char32_t c : span.text) {
-            if (c == U'\n') {
-                if (!keepParagraphs) {
-                    continue;
-                }
+            if (c == kRawReturn) {
                 c = U'\r';
+            } else if (c == U'\n' && !keepParagraphs) {
+                continue;
             }
             model.text.push_back(c);
             model.formats.push_back(f);
@@ -219,13 +222,19 @@ std::string Paragraph(const TextFieldModel& m, std::size_t begin, std::size_t en
 }  // namespace
 
 std::u32string FieldChars(const std::string& utf8) {
-    const std::u32string in = DecodeUtf8(utf8);
-    std::u32string out;
-    out.reserve(in.size());
-    for (char32_t c : in) {
-        out.push_back(c == U'\n' ? U'\r' : c);
+    return DecodeUtf8(utf8);
+}
+
+std::string ScriptText(const TextFieldModel& m) {
+    std::u32string shown;
+    shown.reserve(m.text.size());
+    for (char32_t c : m.text) {
+        if (c == U'\r' && m.inputHtml) {
+            continue;  // returns typed into HTML show in no text
+        }
+        shown.push_back(c == U'\n' ? U'\r' : c);
     }
-    return out;
+    return ToUtf8(shown);
 }
 
 std::string ToUtf8(const std::u32string& text) {
@@ -243,6 +252,7 @@ TextFieldModel& ModelOf(const Movie& movie, EditTextState& state) {
         model->newFormat = FromLayout(base);
         model->htmlBase = model->newFormat;
         model->html = state.field.html;
+        model->inputHtml = state.html;
         model->multiline = state.field.multiline;
         model->selectable = !state.field.noSelect;
         model->variable = state.field.variableName;
@@ -262,7 +272,7 @@ std::string HtmlOf(const TextFieldModel& m) {
     std::string out;
     std::size_t begin = 0;
     while (begin <= m.text.size()) {
-        std::size_t end = m.text.find(U'\r', begin);
+        std::size_t end = m.text.find_first_of(U"\r\n", begin);
         if (end == std::u32string::npos) {
             end = m.text.size();
         }
@@ -300,30 +310,40 @@ void ReplaceChars(TextFieldModel& m, std::size_t begin, std::size_t end, const s
 
 void SetHtml(TextFieldModel& m, const std::string& source, int version) {
     // From version 7 on, a line break right after a closing paragraph tag
-    // adds no paragraph of its own.
+    // adds no paragraph of its own. Returns in the text (not in tags) are
+    // marked, to stay returns where the tags' breaks are newlines.
     std::string html;
     html.reserve(source.size());
+    bool inTag = false;
     for (std::size_t i = 0; i < source.size(); ++i) {
-        html += source[i];
+        inTag = source[i] == '<' || (inTag && source[i] != '>');
+        if (source[i] == '\r' && !inTag) {
+            html += Utf8Encode(kRawReturn);
+        } else {
+            html += source[i];
+        }
         if (version >= 7 && source[i] == '>' && html.size() >= 4 &&
             Upper(html.substr(html.size() - 4)) == "</P>" && i + 1 < source.size() &&
             (source[i + 1] == '\r' || source[i + 1] == '\n')) {
             ++i;
         }
     }
-    FromFormatted(m, HtmlText(html, ToLayout(m.htmlBase), true, version < 7), true);
+    // Version 8 reads HTML on from the format of new text; older movies
+    // start over from the field's first format.
+    const CharFormat& base = version >= 8 ? m.newFormat : m.htmlBase;
+    FromFormatted(m, HtmlText(html, ToLayout(base), true, version < 7), true);
+    // A line break that ends the source stays at the end of the text.
+    const bool endsInBreak = !source.empty() && (source.back() == '\r' || source.back() == '\n');
+    if (endsInBreak && !m.text.empty() && m.text.back() != U'\r' && m.text.back() != U'\n') {
+        m.text.push_back(source.back() == '\r' ? U'\r' : U'\n');
+        m.formats.push_back(m.formats.back());
+    }
     // A closing paragraph tag at the very end adds no empty paragraph.
-    if (!m.text.empty() && m.text.back() == U'\r' && !html.empty() && html.back() != '\r' &&
-        html.back() != '\n') {
+    if (!endsInBreak && !m.text.empty() && (m.text.back() == U'\r' || m.text.back() == U'\n')) {
         m.text.pop_back();
         m.formats.pop_back();
     }
-    // A line break that ends the source stays at the end of the text.
-    if (!html.empty() && (html.back() == '\r' || html.back() == '\n') && !m.text.empty() &&
-        m.text.back() != U'\r') {
-        m.text.push_back(U'\r');
-        m.formats.push_back(m.formats.back());
-    }
+    m.inputHtml = true;
     if (!m.formats.empty()) {
         m.newFormat = m.formats.back();
     }

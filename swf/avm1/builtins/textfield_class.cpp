@@ -289,6 +289,7 @@ void PushVariable(Interpreter& vm, Field& f);
 void SetText(Interpreter& vm, Field& f, const std::u32string& text) {
     TextFieldModel& m = *f.model;
     ReplaceChars(m, 0, m.text.size(), text, m.newFormat);
+    m.inputHtml = false;
     Changed(vm, f);
     PushVariable(vm, f);
 }
@@ -348,7 +349,7 @@ void PushVariable(Interpreter& vm, Field& f) {
     Object* owner = nullptr;
     std::string name;
     if (VariablePlace(vm, f, owner, name)) {
-        vm.Set(owner, name, Value(ToUtf8(f.model->text)));
+        vm.Set(owner, name, Value(ScriptText(*f.model)));
     }
 }
 
@@ -403,12 +404,12 @@ const FieldProperty kFieldProperties[] = {
     {"text",
      [](Interpreter& vm, Field& f) {
          PullVariable(vm, f, true);
-         return Value(ToUtf8(f.model->text));
+         return Value(ScriptText(*f.model));
      },
      [](Interpreter& vm, Field& f, const Value& v) { SetText(vm, f, FieldChars(vm.ToString(v))); }},
     {"htmlText",
      [](Interpreter&, Field& f) {
-         return Value(f.model->html ? HtmlOf(*f.model) : ToUtf8(f.model->text));
+         return Value(f.model->html ? HtmlOf(*f.model) : ScriptText(*f.model));
      },
      [](Interpreter& vm, Field& f, const Value& v) {
          const std::string s = vm.ToString(v);
