@@ -204,6 +204,36 @@ TEST(TextFieldVersions, HtmlStartsFromTheFormatOfNewText) {
     EXPECT_EQ(TracedFrame(8, s), (Lines{"30"}));
 }
 
+// White space and line breaks of HTML input by version: runs of nothing
+// but white space, condenseWhite (per text run before version 8, across
+// tags from then), <tab>, and <br> in fields that are not multiline.
+TEST(TextFieldVersions, WhiteSpaceOfHtmlInput) {
+    struct Case {
+        int version;
+        bool condense, multiline;
+        std::string html, text;
+    };
+    const std::vector<Case> cases = {
+        {7, false, true, " \t\n<b> \t\n</b>", ""},
+        {8, false, true, " \t\n<b> \t\n</b>", " \t\r \t\r"},
+        {7, true, false, " \ta\n<b> \ta\n</b>", " a  a "},
+        {8, true, false, " \ta\n<b> \ta\n</b>", "a a "},
+        {7, false, false, "<tab>a<br>b", "\tab"},
+        {6, false, false, "<tab>a<br>b", "\ta\rb"},
+        {7, false, true, "a<br>b<br>", "a\rb\r"},
+    };
+    for (const Case& c : cases) {
+        ScriptBuilder s;
+        MakeField(s);
+        SetMember(s, "t", "html", true);
+        SetMember(s, "t", "condenseWhite", c.condense);
+        SetMember(s, "t", "multiline", c.multiline);
+        SetMember(s, "t", "htmlText", c.html);
+        TraceMember(s, "t", "text");
+        EXPECT_EQ(TracedFrame(c.version, s), (Lines{c.text})) << c.version << " " << c.html;
+    }
+}
+
 // A frame that places two edit texts named a and b (variables varA with
 // first text "first", varB with none) and then runs `script`; `before`
 // runs in a frame of its own ahead of the placing.
