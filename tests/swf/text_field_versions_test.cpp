@@ -58,6 +58,13 @@ void MakeField(ScriptBuilder& s) {
     s.Op(kPop);
 }
 
+// A field t in HTML mode showing `html`.
+void MakeHtmlField(ScriptBuilder& s, const std::string& html) {
+    MakeField(s);
+    SetMember(s, "t", "html", true);
+    SetMember(s, "t", "htmlText", html);
+}
+
 TEST(TextFieldVersions, Version5FieldNamesStandForTheirClip) {
     ScriptBuilder s;
     MakeField(s);
@@ -97,9 +104,7 @@ TEST(TextFieldVersions, ParsingAStyleSheetMakesATextFormat) {
 // the line break are two breaks, the first in the paragraph's format.
 TEST(TextFieldVersions, ParagraphEndBeforeALineBreak) {
     ScriptBuilder s;
-    MakeField(s);
-    SetMember(s, "t", "html", true);
-    SetMember(s, "t", "htmlText", std::string("<p align='right'>a</p>\rb"));
+    MakeHtmlField(s, "<p align='right'>a</p>\rb");
     TraceMember(s, "t", "length");
     Call(s, "t", "getTextFormat", {1.0});
     s.Push({"align"}).Op(kGetMember).Op(kTrace);
@@ -177,9 +182,7 @@ TEST(TextFieldVersions, AutoSizeLayoutWaitsForAPositionRead) {
 // a newline shows as a return.
 TEST(TextFieldVersions, ReturnsOfHtmlInputShowInNoText) {
     ScriptBuilder s;
-    MakeField(s);
-    SetMember(s, "t", "html", true);
-    SetMember(s, "t", "htmlText", std::string("a\rb"));
+    MakeHtmlField(s, "a\rb");
     TraceMember(s, "t", "text");
     TraceMember(s, "t", "length");
     Call(s, "t", "replaceText", {1.0, 1.0, std::string("\nc")});
@@ -194,9 +197,7 @@ TEST(TextFieldVersions, ReturnsOfHtmlInputShowInNoText) {
 // starts over from the field's first.
 TEST(TextFieldVersions, HtmlStartsFromTheFormatOfNewText) {
     ScriptBuilder s;
-    MakeField(s);
-    SetMember(s, "t", "html", true);
-    SetMember(s, "t", "htmlText", std::string("a<font size='30'>b"));
+    MakeHtmlField(s, "a<font size='30'>b");
     SetMember(s, "t", "htmlText", std::string("c"));
     Call(s, "t", "getTextFormat", {0.0});
     s.Push({"size"}).Op(kGetMember).Op(kTrace);

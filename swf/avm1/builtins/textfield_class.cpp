@@ -353,10 +353,11 @@ void PushVariable(Interpreter& vm, Field& f) {
     }
 }
 
-// A variable newly named: the field shows its value. A clip's variable
-// that has none starts over from the field's own first text, which the
-// variable takes.
-void BindVariable(Interpreter& vm, Field& f) {
+// A variable newly named: the field shows its value. One without a
+// value takes the field's own first text: as the timeline places the
+// field, when it has one; when a script names a clip's variable, the field
+// also starts over from that text.
+void BindVariable(Interpreter& vm, Field& f, bool placed) {
     Object* owner = nullptr;
     std::string name;
     if (!VariablePlace(vm, f, owner, name)) {
@@ -364,6 +365,12 @@ void BindVariable(Interpreter& vm, Field& f) {
     }
     if (!vm.Get(owner, name).IsUndefined()) {
         PullVariable(vm, f, false);
+        return;
+    }
+    if (placed) {
+        if (f.state->field.hasText) {
+            vm.Set(owner, name, Value(f.state->field.initialText));
+        }
         return;
     }
     if (owner->kind != ObjectKind::MovieClip) {
@@ -493,7 +500,7 @@ const FieldProperty kFieldProperties[] = {
      },
      [](Interpreter& vm, Field& f, const Value& v) {
          f.model->variable = v.IsNullish() ? std::string() : vm.ToString(v);
-         BindVariable(vm, f);
+         BindVariable(vm, f, false);
      }},
     {"maxChars",
      [](Interpreter&, Field& f) {
@@ -751,16 +758,7 @@ void BindPlacedTextField(Interpreter& vm, SpriteState& field) {
         return;
     }
     f.model = &ModelOf(vm.Host().MovieData(), *f.state);
-    Object* owner = nullptr;
-    std::string name;
-    if (!VariablePlace(vm, f, owner, name)) {
-        return;
-    }
-    if (!vm.Get(owner, name).IsUndefined()) {
-        PullVariable(vm, f, false);
-    } else if (f.state->field.hasText) {
-        vm.Set(owner, name, Value(f.state->field.initialText));
-    }
+    BindVariable(vm, f, true);
 }
 
 void SettleTextFieldLayout(Interpreter& vm, SpriteState& field) {
