@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "swf/avm1/builtins/text_field_hooks.h"
 #include "swf/avm1/clip_events.h"
 #include "swf/avm1/interpreter.h"
 
@@ -136,6 +137,9 @@ void TimelineRunner::StartTextField(const StatePtr& parent, DisplayObject& objec
     object.sprite->name = object.name;
     object.sprite->nesting = nesting + 1;
     object.sprite->loaded = true;
+    if (scripts_) {
+        avm1::BindPlacedTextField(*scripts_, *object.sprite);
+    }
 }
 
 void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object,

@@ -2,9 +2,10 @@
 // (_x, _y, _xscale, ... by the GetProperty index order).
 #include <cmath>
 
+#include "swf/avm1/builtins/text_field_hooks.h"
 #include "swf/avm1/interpreter.h"
-#include "swf/drawing.h"
 #include "swf/avm1/pointer_drag.h"
+#include "swf/drawing.h"
 #include "swf/movie.h"
 
 namespace marlin::swf::avm1 {
@@ -192,6 +193,9 @@ std::string Interpreter::SlashTargetPath(SpriteState& clip) {
 }
 
 Value Interpreter::GetClipProperty(SpriteState& clip, int index) {
+    if (clip.textField && (index <= 1 || index == 8 || index == 9)) {
+        SettleTextFieldLayout(*this, clip);
+    }
     DisplayObject* place = host_.PlaceOf(clip);
     const Matrix m = place ? place->matrix : Matrix{};
     switch (index) {
@@ -292,6 +296,10 @@ void Interpreter::SetClipProperty(SpriteState& clip, int index, const Value& v) 
         }
         return;
     }
+    // An edit text ignores positions and sizes that are no value at all.
+    if (clip.textField && v.IsNullish() && (index <= 1 || index == 8 || index == 9)) {
+        return;
+    }
     const double n = ToNumber(v);
     if (std::isnan(n)) {
         return;
@@ -325,6 +333,9 @@ void Interpreter::SetClipProperty(SpriteState& clip, int index, const Value& v) 
     switch (index) {
         case 0:
             m.tx = std::isfinite(n) ? Twips(n) : 0;  // an infinite position ends at 0
+            if (clip.textField) {
+                m.tx = ToInt32(m.tx);  // an edit text keeps whole twips, wrapping
+            }
             break;
         case 1:
             m.ty = std::isfinite(n) ? Twips(n) : 0;
@@ -348,9 +359,9 @@ void Interpreter::SetClipProperty(SpriteState& clip, int index, const Value& v) 
                 }
                 Rect& b = clip.textField->field.bounds;
                 const double scale = index == 8 ? XScale(m) : YScale(m);
-                const auto twips = static_cast<std::int32_t>(
-                    std::isfinite(n) ? std::round(std::min(n * 20.0 / std::max(scale, 1e-9), 1e9))
-                                     : 0);
+                // Whole twips, wrapping as 32-bit numbers do.
+                const std::int32_t twips =
+                    std::isfinite(n) ? ToInt32(std::round(n * 20.0 / std::max(scale, 1e-9))) : 0;
                 (index == 8 ? b.xMax : b.yMax) = (index == 8 ? b.xMin : b.yMin) + twips;
                 break;
             }

@@ -464,6 +464,11 @@ Object* ChildByName(Interpreter& vm, SpriteState& clip, const std::string& name)
     const bool caseSensitive = vm.Version() >= 7;
     for (auto& [depth, object] : clip.displayList) {
         if (object.sprite && !object.name.empty() && SameName(object.name, name, caseSensitive)) {
+            // Version 5 has no objects for edit texts: a field's name
+            // stands for the clip it is on.
+            if (object.sprite->textField && vm.Version() < 6) {
+                return vm.ClipObject(clip);
+            }
             return vm.ClipObject(*object.sprite);
         }
     }

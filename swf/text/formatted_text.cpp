@@ -292,7 +292,8 @@ FormattedText PlainText(const std::string& utf8, const TextFormat& base) {
     return out;
 }
 
-FormattedText HtmlText(const std::string& html, const TextFormat& base, bool multiline) {
+FormattedText HtmlText(const std::string& html, const TextFormat& base, bool multiline,
+                       bool breakInParagraphFormat) {
     FormattedText out;
     // Formats of the open elements; the innermost last.
     std::vector<std::pair<std::string, TextFormat>> open{{"", base}};
@@ -325,9 +326,10 @@ FormattedText HtmlText(const std::string& html, const TextFormat& base, bool mul
             // inside it.
             for (std::size_t k = open.size(); k-- > 1;) {
                 if (open[k].first == tag.name) {
+                    const TextFormat inside = open.back().second;
                     open.resize(k);
-                    if (tag.name == "p" || tag.name == "li") {
-                        newline();
+                    if ((tag.name == "p" || tag.name == "li") && multiline) {
+                        Append(out, U"\n", breakInParagraphFormat ? inside : open.back().second);
                     }
                     break;
                 }

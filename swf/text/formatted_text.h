@@ -38,7 +38,11 @@ FormattedText PlainText(const std::string& utf8, const TextFormat& base);
 // The HTML subset of edit texts: <p align>, <br>, <font face size color>,
 // <b>, <i>, <u>, <textformat leftmargin rightmargin indent blockindent
 // leading> and <li>, with the usual entities. Unknown tags are ignored. A
-// field that is not multiline keeps its text on one paragraph.
-FormattedText HtmlText(const std::string& html, const TextFormat& base, bool multiline);
+// field that is not multiline keeps its text on one paragraph. The break
+// a closing </p> or </li> adds takes the format around the element, or with
+// `breakInParagraphFormat` (as movies before version 7 read HTML) the
+// element's own.
+FormattedText HtmlText(const std::string& html, const TextFormat& base, bool multiline,
+                       bool breakInParagraphFormat = false);
 
 }  // namespace marlin::swf

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "swf/avm1/builtins/builtins.h"
+#include "swf/avm1/builtins/text_format.h"
 
 namespace marlin::swf::avm1 {
 
@@ -175,6 +176,12 @@ Value ParseCss(Interpreter& vm, Object* self, Args& args) {
             }
             vm.Set(css, selector, Value(style));
         }
+    }
+    // The player turns each parsed style into a TextFormat for fields to
+    // use; like any first TextFormat, that puts the class's properties on
+    // its prototype.
+    if (!rules.empty()) {
+        NewTextFormat(vm);
     }
     return Value(true);
 }

@@ -13,6 +13,10 @@ namespace marlin::swf::avm1 {
 
 namespace {
 
+// Stands for a return typed into HTML while the HTML is read, so that it
+// stays apart from the breaks tags make.
+constexpr char32_t kRawReturn = 0xE000;
+
 const char* AlignName(TextAlign a) {
     switch (a) {
         case TextAlign::Right:
@@ -75,11 +79,10 @@ void FromFormatted(TextFieldModel& model, const FormattedText& spans, bool keepP
     for (const TextSpan& span : spans) {
         const CharFormat f = FromLayout(span.format);
         for (char32_t c : span.text) {
-            if (c == U'\n') {
-                if (!keepParagraphs) {
-                    continue;
-                }
+            if (c == kRawReturn) {
                 c = U'\r';
+            } else if (c == U'\n' && !keepParagraphs) {
+                continue;
             }
             model.text.push_back(c);
             model.formats.push_back(f);
@@ -219,13 +222,19 @@ std::string Paragraph(const TextFieldModel& m, std::size_t begin, std::size_t en
 }  // namespace
 
 std::u32string FieldChars(const std::string& utf8) {
-    const std::u32string in = DecodeUtf8(utf8);
-    std::u32string out;
-    out.reserve(in.size());
-    for (char32_t c : in) {
-        out.push_back(c == U'\n' ? U'\r' : c);
+    return DecodeUtf8(utf8);
+}
+
+std::string ScriptText(const TextFieldModel& m) {
+    std::u32string shown;
+    shown.reserve(m.text.size());
+    for (char32_t c : m.text) {
+        if (c == U'\r' && m.inputHtml) {
+            continue;  // returns typed into HTML show in no text
+        }
+        shown.push_back(c == U'\n' ? U'\r' : c);
     }
-    return out;
+    return ToUtf8(shown);
 }
 
 std::string ToUtf8(const std::u32string& text) {
@@ -243,6 +252,7 @@ TextFieldModel& ModelOf(const Movie& movie, EditTextState& state) {
         model->newFormat = FromLayout(base);
         model->htmlBase = model->newFormat;
         model->html = state.field.html;
+        model->inputHtml = state.html;
         model->multiline = state.field.multiline;
         model->selectable = !state.field.noSelect;
         model->variable = state.field.variableName;
@@ -260,9 +270,12 @@ TextFieldModel& ModelOf(const Movie& movie, EditTextState& state) {
 
 std::string HtmlOf(const TextFieldModel& m) {
     std::string out;
+    if (m.text.empty()) {
+        return out;  // no text, not even an empty paragraph
+    }
     std::size_t begin = 0;
     while (begin <= m.text.size()) {
-        std::size_t end = m.text.find(U'\r', begin);
+        std::size_t end = m.text.find_first_of(U"\r\n", begin);
         if (end == std::u32string::npos) {
             end = m.text.size();
         }
@@ -298,31 +311,125 @@ void ReplaceChars(TextFieldModel& m, std::size_t begin, std::size_t end, const s
     m.formats.insert(m.formats.begin() + static_cast<std::ptrdiff_t>(begin), text.size(), format);
 }
 
-void SetHtml(TextFieldModel& m, const std::string& source) {
-    // A line break right after a closing paragraph tag adds no paragraph
-    // of its own.
-    std::string html;
-    html.reserve(source.size());
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        html += source[i];
-        if (source[i] == '>' && html.size() >= 4 && Upper(html.substr(html.size() - 4)) == "</P>" &&
-            i + 1 < source.size() && (source[i + 1] == '\r' || source[i + 1] == '\n')) {
-            ++i;
+namespace {
+
+bool IsWhite(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Text between tags as the field reads it. Before version 8 a run of
+// nothing but white space is dropped, and condenseWhite makes each white
+// space run of a text run one space; from version 8 on condenseWhite
+// works across tags and drops the white space the text starts with.
+// `afterWhite` carries that across runs. Returns are marked, to stay
+// returns where the tags' breaks are newlines.
+std::string ReadTextRun(const std::string& run, bool condenseWhite, int version, bool& afterWhite) {
+    std::string out;
+    if (version < 8) {
+        if (std::all_of(run.begin(), run.end(), IsWhite)) {
+            return out;
+        }
+        afterWhite = false;
+    }
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        if (condenseWhite && IsWhite(run[i])) {
+            while (i + 1 < run.size() && IsWhite(run[i + 1])) {
+                ++i;
+            }
+            if (!afterWhite) {
+                out += ' ';
+            }
+            afterWhite = version >= 8;
+        } else if (run[i] == '\r') {
+            out += Utf8Encode(kRawReturn);
+        } else {
+            out += run[i];
+            afterWhite = false;
         }
     }
-    FromFormatted(m, HtmlText(html, ToLayout(m.htmlBase), true), true);
+    return out;
+}
+
+// The HTML a field reads, made ready for the HTML reader: <tab> is a tab,
+// <br> breaks only multiline fields, and from version 7 on a line break
+// right after a closing paragraph tag adds no paragraph of its own.
+// `finalBreak`: the line break the text ends with (0: none).
+std::string PrepareHtml(const TextFieldModel& m, const std::string& source, int version,
+                        char32_t& finalBreak) {
+    std::string html;
+    finalBreak = 0;
+    bool afterWhite = true;
+    std::size_t i = 0;
+    while (i < source.size()) {
+        if (source[i] != '<') {
+            const std::size_t next = std::min(source.find('<', i), source.size());
+            const std::string run =
+                ReadTextRun(source.substr(i, next - i), m.condenseWhite, version, afterWhite);
+            html += run;
+            if (!run.empty()) {
+                finalBreak = run.back() == '\n'                      ? U'\n'
+                             : run.ends_with(Utf8Encode(kRawReturn)) ? U'\r'
+                                                                     : 0;
+            }
+            i = next;
+            continue;
+        }
+        const std::size_t close = source.find('>', i);
+        if (close == std::string::npos) {
+            html += source.substr(i);
+            break;
+        }
+        const std::string tag = source.substr(i, close + 1 - i);
+        std::string name;
+        for (std::size_t k = 1;
+             k < tag.size() && std::isalpha(static_cast<unsigned char>(tag[k])) != 0; ++k) {
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(tag[k])));
+        }
+        i = close + 1;
+        if (name == "tab") {
+            html += '\t';
+            finalBreak = 0;
+            continue;
+        }
+        if (name == "br" || name == "sbr") {
+            if (m.multiline || version < 7) {
+                html += tag;
+                finalBreak = U'\n';
+            }
+            continue;
+        }
+        html += tag;
+        if (Upper(tag) == "</P>") {
+            finalBreak = 0;
+            if (version >= 7 && i < source.size() && (source[i] == '\r' || source[i] == '\n')) {
+                ++i;
+            }
+        }
+    }
+    return html;
+}
+
+}  // namespace
+
+void SetHtml(TextFieldModel& m, const std::string& source, int version) {
+    char32_t finalBreak = 0;
+    const std::string html = PrepareHtml(m, source, version, finalBreak);
+    // Version 8 reads HTML on from the format of new text; older movies
+    // start over from the field's first format.
+    const CharFormat& base = version >= 8 ? m.newFormat : m.htmlBase;
+    FromFormatted(m, HtmlText(html, ToLayout(base), true, version < 7), true);
+    // A newline that ends the text stays at its end (the reader drops the
+    // one a last paragraph ends with).
+    if (finalBreak == U'\n' && !m.text.empty()) {
+        m.text.push_back(finalBreak);
+        m.formats.push_back(m.formats.back());
+    }
     // A closing paragraph tag at the very end adds no empty paragraph.
-    if (!m.text.empty() && m.text.back() == U'\r' && !html.empty() && html.back() != '\r' &&
-        html.back() != '\n') {
+    if (finalBreak == 0 && !m.text.empty() && (m.text.back() == U'\r' || m.text.back() == U'\n')) {
         m.text.pop_back();
         m.formats.pop_back();
     }
-    // A line break that ends the source stays at the end of the text.
-    if (!html.empty() && (html.back() == '\r' || html.back() == '\n') && !m.text.empty() &&
-        m.text.back() != U'\r') {
-        m.text.push_back(U'\r');
-        m.formats.push_back(m.formats.back());
-    }
+    m.inputHtml = true;
     if (!m.formats.empty()) {
         m.newFormat = m.formats.back();
     }

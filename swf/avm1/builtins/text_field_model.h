@@ -30,13 +30,16 @@ struct CharFormat {
 };
 
 struct TextFieldModel {
-    std::u32string text;              // paragraphs end at '\r'
+    // Paragraphs end at '\n' (breaks of tags and plain text) or '\r'.
+    std::u32string text;
     std::vector<CharFormat> formats;  // one per character
     CharFormat newFormat;
     // Where HTML text starts: the field's first format, whatever new text
     // gets since.
     CharFormat htmlBase;
     bool html = false;  // the script's `html` setting
+    // The text was last set as HTML: its returns then show in no text.
+    bool inputHtml = false;
     bool multiline = false;
     bool condenseWhite = false;
     std::string autoSize = "none";
@@ -45,6 +48,9 @@ struct TextFieldModel {
     bool restrictSet = false;
     int maxChars = 0;  // 0: no limit
     int scroll = 1, hscroll = 0;
+    // An autoSize change whose layout waits until the field's position or
+    // size is read.
+    bool layoutPending = false;
     bool selectable = true;
 };
 
@@ -57,11 +63,14 @@ std::string HtmlOf(const TextFieldModel& model);
 // Replaces characters [begin, end) with `text`, each in `format`.
 void ReplaceChars(TextFieldModel& model, std::size_t begin, std::size_t end,
                   const std::u32string& text, const CharFormat& format);
-// Plain text as a field keeps it: every '\n' ends a paragraph as '\r'.
+// Plain text as a field keeps it, breaks as they come.
 std::u32string FieldChars(const std::string& utf8);
+// The text as the `text` property reads it: newlines as returns, and
+// without the returns of HTML input.
+std::string ScriptText(const TextFieldModel& model);
 std::string ToUtf8(const std::u32string& text);
 // Sets the model from HTML; new text then continues in the format of the
-// last character.
-void SetHtml(TextFieldModel& model, const std::string& html);
+// last character. `version` is the movie's.
+void SetHtml(TextFieldModel& model, const std::string& html, int version);
 
 }  // namespace marlin::swf::avm1

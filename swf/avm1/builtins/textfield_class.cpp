@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "swf/avm1/builtins/builtins.h"
+#include "swf/avm1/builtins/text_field_hooks.h"
 #include "swf/avm1/builtins/text_field_model.h"
 #include "swf/avm1/builtins/text_format.h"
 #include "swf/movie.h"
@@ -288,6 +289,7 @@ void PushVariable(Interpreter& vm, Field& f);
 void SetText(Interpreter& vm, Field& f, const std::u32string& text) {
     TextFieldModel& m = *f.model;
     ReplaceChars(m, 0, m.text.size(), text, m.newFormat);
+    m.inputHtml = false;
     Changed(vm, f);
     PushVariable(vm, f);
 }
@@ -347,8 +349,41 @@ void PushVariable(Interpreter& vm, Field& f) {
     Object* owner = nullptr;
     std::string name;
     if (VariablePlace(vm, f, owner, name)) {
-        vm.Set(owner, name, Value(ToUtf8(f.model->text)));
+        vm.Set(owner, name, Value(ScriptText(*f.model)));
     }
+}
+
+// A variable newly named: the field shows its value. One without a
+// value takes the field's own first text: as the timeline places the
+// field, when it has one; when a script names a clip's variable, the field
+// also starts over from that text.
+void BindVariable(Interpreter& vm, Field& f, bool placed) {
+    Object* owner = nullptr;
+    std::string name;
+    if (!VariablePlace(vm, f, owner, name)) {
+        return;
+    }
+    if (!vm.Get(owner, name).IsUndefined()) {
+        PullVariable(vm, f, false);
+        return;
+    }
+    if (placed) {
+        if (f.state->field.hasText) {
+            vm.Set(owner, name, Value(f.state->field.initialText));
+        }
+        return;
+    }
+    if (owner->kind != ObjectKind::MovieClip) {
+        return;
+    }
+    const std::string& first = f.state->field.initialText;
+    if (f.state->field.html) {
+        SetHtml(*f.model, first, vm.Version());
+    } else {
+        ReplaceChars(*f.model, 0, f.model->text.size(), FieldChars(first), f.model->newFormat);
+    }
+    Changed(vm, f);
+    vm.Set(owner, name, Value(first));
 }
 
 // --- Properties ----------------------------------------------------------
@@ -376,12 +411,12 @@ const FieldProperty kFieldProperties[] = {
     {"text",
      [](Interpreter& vm, Field& f) {
          PullVariable(vm, f, true);
-         return Value(ToUtf8(f.model->text));
+         return Value(ScriptText(*f.model));
      },
      [](Interpreter& vm, Field& f, const Value& v) { SetText(vm, f, FieldChars(vm.ToString(v))); }},
     {"htmlText",
      [](Interpreter&, Field& f) {
-         return Value(f.model->html ? HtmlOf(*f.model) : ToUtf8(f.model->text));
+         return Value(f.model->html ? HtmlOf(*f.model) : ScriptText(*f.model));
      },
      [](Interpreter& vm, Field& f, const Value& v) {
          const std::string s = vm.ToString(v);
@@ -389,7 +424,7 @@ const FieldProperty kFieldProperties[] = {
              SetText(vm, f, FieldChars(s));
              return;
          }
-         SetHtml(*f.model, s);
+         SetHtml(*f.model, s, vm.Version());
          Changed(vm, f);
      }},
     {"html", [](Interpreter&, Field& f) { return Value(f.model->html); },
@@ -456,6 +491,7 @@ const FieldProperty kFieldProperties[] = {
              }
          }
          f.model->autoSize = a;
+         f.model->layoutPending = a != "none";
          FitBox(vm, f);
      }},
     {"variable",
@@ -464,7 +500,7 @@ const FieldProperty kFieldProperties[] = {
      },
      [](Interpreter& vm, Field& f, const Value& v) {
          f.model->variable = v.IsNullish() ? std::string() : vm.ToString(v);
-         PullVariable(vm, f, false);
+         BindVariable(vm, f, false);
      }},
     {"maxChars",
      [](Interpreter&, Field& f) {
@@ -534,6 +570,11 @@ void AddProperties(Interpreter& vm, Object* proto, std::index_sequence<I...>) {
 // The native properties go on the prototype once, when the first field
 // (or TextField object) is made with it.
 void PrepareProto(Interpreter& vm) {
+    // Fields of version 5 movies have no native properties: what a script
+    // sets on them stays a plain property.
+    if (vm.Version() < 6) {
+        return;
+    }
     Object* ctor = vm.Get(vm.global, "TextField").AsObject();
     Object* proto = ctor ? vm.Get(ctor, "prototype").AsObject() : nullptr;
     if (!proto || proto->FindOwn("text")) {
@@ -602,17 +643,24 @@ Value ReplaceText(Interpreter& vm, Object* self, Args& args) {
     const double b = vm.ToNumber(args[0]);
     const double e = vm.ToNumber(args[1]);
     const std::u32string text = FieldChars(vm.ToString(args[2]));
-    // The player changes nothing for a reversed range or an empty
-    // replacement.
-    if (std::isnan(b) || std::isnan(e) || b < 0 || e < b || text.empty()) {
+    // The player changes nothing for a reversed range. Before version 8
+    // an empty replacement changes only the format of new text (below).
+    if (std::isnan(b) || std::isnan(e) || b < 0 || e < b) {
         return Value();
     }
+    const bool keepText = text.empty() && vm.Version() < 8;
     const auto begin = static_cast<std::size_t>(std::min(b, static_cast<double>(m.text.size())));
     const auto end = static_cast<std::size_t>(std::min(e, static_cast<double>(m.text.size())));
     const CharFormat format = end < m.formats.size() ? m.formats[end]
                               : m.formats.empty()    ? m.newFormat
                                                      : m.formats.front();
-    ReplaceChars(m, begin, end, text, format);
+    if (!keepText) {
+        ReplaceChars(m, begin, end, text, format);
+    }
+    // New text then continues in the format of the first character.
+    if (!m.formats.empty()) {
+        m.newFormat = m.formats.front();
+    }
     Changed(vm, f);
     return Value();
 }
@@ -702,6 +750,30 @@ Value TextFieldCall(Interpreter&, Object*, Args&) {
 
 }  // namespace
 
+void BindPlacedTextField(Interpreter& vm, SpriteState& field) {
+    Field f;
+    f.clip = &field;
+    f.state = field.textField.get();
+    if (!f.state || f.state->field.variableName.empty()) {
+        return;
+    }
+    f.model = &ModelOf(vm.Host().MovieData(), *f.state);
+    BindVariable(vm, f, true);
+}
+
+void SettleTextFieldLayout(Interpreter& vm, SpriteState& field) {
+    Field f;
+    f.clip = &field;
+    f.state = field.textField.get();
+    auto* model = f.state ? static_cast<TextFieldModel*>(f.state->scriptState.get()) : nullptr;
+    if (!model || !model->layoutPending) {
+        return;
+    }
+    f.model = model;
+    model->layoutPending = false;
+    model->scroll = std::min(model->scroll, Scrolling(vm, f, 1).maxScroll);
+}
+
 void InstallTextFieldClass(Interpreter& vm) {
     vm.textFieldProto = vm.NewObject(vm.objectProto);
     Object* ctor =
@@ -712,7 +784,6 @@ void InstallTextFieldClass(Interpreter& vm) {
     vm.textFieldProto->FindOwn("replaceText")->versionFlags = kVersion7;
     vm.Method(ctor, "getFontList", GetFontList);
     vm.Method(vm.movieClipProto, "createTextField", CreateTextField);
-    vm.movieClipProto->FindOwn("createTextField")->versionFlags = kVersion6;
     // A movie with edit texts of its own has the properties from the start.
     for (const auto& [id, character] : vm.Host().MovieData().dictionary) {
         if (character && std::holds_alternative<EditTextDefinition>(*character)) {

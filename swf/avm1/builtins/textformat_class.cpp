@@ -131,13 +131,23 @@ Value SetSlot(Interpreter& vm, Object* self, Args& args) {
     return Value();
 }
 
+template <int Slot>
+void AddAccessor(Interpreter& vm, Object* proto) {
+    // Older movies get no accessors for the settings of version 8, not
+    // even hidden ones.
+    if (kProperties[Slot].versionFlags == kVersion8 && vm.Version() < 8) {
+        return;
+    }
+    proto->SetOwn(kProperties[Slot].name, Value(), 0);
+    Property* p = proto->FindOwn(kProperties[Slot].name);
+    p->getter = vm.NewFunction(GetSlot<Slot>);
+    p->setter = vm.NewFunction(SetSlot<Slot>);
+    p->versionFlags = kProperties[Slot].versionFlags;
+}
+
 template <int... Slots>
 void AddAccessors(Interpreter& vm, Object* proto, std::integer_sequence<int, Slots...>) {
-    ((proto->SetOwn(kProperties[Slots].name, Value(), 0),
-      proto->FindOwn(kProperties[Slots].name)->getter = vm.NewFunction(GetSlot<Slots>),
-      proto->FindOwn(kProperties[Slots].name)->setter = vm.NewFunction(SetSlot<Slots>),
-      proto->FindOwn(kProperties[Slots].name)->versionFlags = kProperties[Slots].versionFlags),
-     ...);
+    (AddAccessor<Slots>(vm, proto), ...);
 }
 
 // The native properties go on a prototype once, when the first object that
