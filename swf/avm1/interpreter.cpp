@@ -17,6 +17,8 @@ const char* RunStatusText(RunStatus status) {
             return "script ran too long";
         case RunStatus::RecursionLimit:
             return "calls nested too deep";
+        case RunStatus::PrototypeLimit:
+            return "prototype chain too long";
         case RunStatus::GrowthLimit:
             return "script data grew too large";
         case RunStatus::BadAction:
@@ -37,7 +39,7 @@ void Interpreter::BeginFrame() {
     deadline_ = std::chrono::steady_clock::now() + limits_.timePerRun;
     // Calls nested too deep stop the movie's scripts for good, as the
     // player does; other limits end only the scripts of that frame.
-    if (abort_ != RunStatus::RecursionLimit) {
+    if (abort_ != RunStatus::RecursionLimit && abort_ != RunStatus::PrototypeLimit) {
         abort_ = RunStatus::Ok;
     }
 }
@@ -476,9 +478,47 @@ bool IsLevelName(const std::string& name) {
 
 }  // namespace
 
+bool Interpreter::ChainTooLong(int depth) {
+    // The player looks at most this many objects up a prototype chain;
+    // a lookup that gets that far without an answer stops every script.
+    if (depth < kMaxChainObjects) {
+        return false;
+    }
+    Abort(RunStatus::PrototypeLimit);
+    return true;
+}
+
+bool Interpreter::Resolve(Object* self, const std::string& name, Value& out) {
+    // The nearest __resolve up the chain answers for a missing name, even
+    // one hidden from this version; from version 7 one that holds no object
+    // is passed over. Its getter, if it has one, plays no part: only the
+    // stored value is called.
+    int depth = 0;
+    for (Object* o = self; o; o = o->proto, ++depth) {
+        if (depth >= kMaxChainObjects) {
+            return false;
+        }
+        const Property* p = o->FindOwn("__resolve");
+        if (!p || (version_ >= 7 && !p->value.IsObject())) {
+            continue;
+        }
+        Object* fn = p->value.AsObject();
+        if (!fn || !fn->IsFunction()) {
+            return false;
+        }
+        Args args{Value(name)};
+        out = Call(p->value, self, args);
+        return true;
+    }
+    return false;
+}
+
 Value Interpreter::GetFromChain(Object* self, Object* start, const std::string& name) {
-    int guard = 0;
-    for (Object* o = start; o && guard < 256; o = o->proto, ++guard) {
+    int depth = 0;
+    for (Object* o = start; o; o = o->proto, ++depth) {
+        if (ChainTooLong(depth)) {
+            return Value();
+        }
         if (o != start && o->kind == ObjectKind::MovieClip) {
             break;  // a movie clip cannot serve as a prototype
         }
@@ -491,13 +531,14 @@ Value Interpreter::GetFromChain(Object* self, Object* start, const std::string& 
             return p->value;
         }
     }
+    if (ChainTooLong(depth)) {
+        return Value();
+    }
     // Nothing by that name: an object may answer through __resolve.
-    if (start == self && self && !SameName(name, "__resolve", version_ >= 7)) {
-        const Value resolve = GetFromChain(self, self, "__resolve");
-        if (resolve.AsObject() && resolve.AsObject()->IsFunction()) {
-            Args args{Value(name)};
-            return Call(resolve, self, args);
-        }
+    Value resolved;
+    if (start == self && self && !SameName(name, "__resolve", version_ >= 7) &&
+        Resolve(self, name, resolved)) {
+        return resolved;
     }
     return Value();
 }
@@ -592,8 +633,11 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
 }
 
 bool Interpreter::Has(Object* obj, const std::string& name) {
-    int guard = 0;
-    for (Object* o = obj; o && guard < 256; o = o->proto, ++guard) {
+    int depth = 0;
+    for (Object* o = obj; o; o = o->proto, ++depth) {
+        if (ChainTooLong(depth)) {
+            return false;
+        }
         const Property* p = o->FindOwn(name);
         if (p && VisibleToVersion(*p)) {
             return true;
@@ -639,9 +683,23 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
     Value v = value;
     if (!obj->watchers.empty()) {
         auto w = obj->watchers.find(name);
-        if (w != obj->watchers.end()) {
-            Args args{Value(name), Get(obj, name), v, w->second.second};
-            v = Call(Value(w->second.first), obj, args);
+        if (w != obj->watchers.end() && WatchMayRun(obj, name)) {
+            // The watcher sees the stored value (a getter is not asked) of
+            // a property that exists from here on, and may veto the set by
+            // deleting it.
+            const bool plain = obj->kind != ObjectKind::Array && obj->kind != ObjectKind::MovieClip;
+            Property* own = obj->FindOwn(name);
+            if (!own && plain) {
+                own = &obj->SetOwn(name, Value());
+            }
+            Args args{Value(name), own ? own->value : Get(obj, name), v, w->second.second};
+            const Value callback(w->second.first);
+            watching_.emplace_back(obj, name);
+            v = Call(callback, obj, args);
+            watching_.pop_back();
+            if (plain && !obj->FindOwn(name)) {
+                return;
+            }
         }
     }
     switch (obj->kind) {
@@ -698,30 +756,43 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
         default:
             break;
     }
-    // A setter anywhere on the chain takes the value.
-    int guard = 0;
-    for (Object* o = obj; o && guard < 256; o = o->proto, ++guard) {
+    // A property of the object's own takes the value; else a setter up the
+    // chain does (plain values there do not matter).
+    int depth = 0;
+    for (Object* o = obj; o; o = o->proto, ++depth) {
+        if (ChainTooLong(depth)) {
+            return;
+        }
         Property* p = o->FindOwn(name);
-        if (p && VisibleToVersion(*p)) {
-            if (p->setter) {
-                if (p->flags & kReadOnly) {
-                    return;  // a read-only property does not call its setter
-                }
-                Args args{v};
-                Call(Value(p->setter), obj, args);
-                return;
-            }
-            if (p->getter) {
-                return;  // a property with only a getter is read-only
+        if (!p || (o != obj && !p->getter)) {
+            continue;
+        }
+        if (!VisibleToVersion(*p)) {
+            break;  // made anew below
+        }
+        if (p->setter) {
+            if (p->flags & kReadOnly) {
+                return;  // a read-only property does not call its setter
             }
             if (o == obj) {
-                if (!(p->flags & kReadOnly)) {
-                    p->value = v;
-                }
-                return;
+                p->value = v;  // kept aside, as a watcher sees it
             }
-            break;
+            Args args{v};
+            Call(Value(p->setter), obj, args);
+            return;
         }
+        if (p->getter) {
+            return;  // a property with only a getter is read-only
+        }
+        if (o == obj) {
+            if (!(p->flags & kReadOnly)) {
+                p->value = v;
+            }
+            return;
+        }
+    }
+    if (ChainTooLong(depth)) {
+        return;
     }
     // A property the movie's version cannot see is made anew.
     if (Property* hidden = obj->FindOwn(name)) {
@@ -901,6 +972,15 @@ bool Interpreter::InstanceOf(Object* obj, Object* ctor) {
         }
     }
     return false;
+}
+
+bool Interpreter::WatchMayRun(Object* obj, const std::string& name) const {
+    // A watcher set off again from inside itself runs once more up to a
+    // depth (from version 7); before that it does not run again.
+    const auto running = std::count_if(watching_.begin(), watching_.end(), [&](const auto& w) {
+        return w.first == obj && SameName(w.second, name, version_ >= 7);
+    });
+    return version_ >= 7 ? running < kMaxWatchDepth : running == 0;
 }
 
 void Interpreter::Throw(const Value& v) {
