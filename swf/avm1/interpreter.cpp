@@ -415,7 +415,10 @@ Object* Interpreter::ProtoOf(Object* o) const {
     // A __proto__ marked for a newer version ends the chain, but the player
     // checks only the next version's bit (version 5: every version bit).
     const Property* p = o->FindOwn("__proto__");
-    if (!p || p->versionFlags == 0) {
+    if (!p) {
+        return nullptr;  // a deleted __proto__ (the link may stay for lookups)
+    }
+    if (p->versionFlags == 0) {
         return o->proto;
     }
     std::uint16_t hiding = 0;
@@ -676,6 +679,15 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
         if (p && (p->flags & kReadOnly)) {
             return;
         }
+        if (p && p->getter) {
+            // Made a getter/setter pair by addProperty: the setter takes
+            // the value and the prototype stays.
+            if (p->setter) {
+                Args args{value};
+                Call(Value(p->setter), obj, args);
+            }
+            return;
+        }
         obj->proto = value.AsObject();
         obj->SetOwn("__proto__", value, kDontEnum | kDontDelete);
         return;
@@ -815,7 +827,8 @@ bool Interpreter::Delete(Object* obj, const std::string& name) {
         }
     }
     const bool deleted = obj->DeleteOwn(name);
-    if (deleted && SameName(name, "__proto__", version_ >= 7)) {
+    // From version 7 the link outlives its property.
+    if (deleted && version_ < 7 && SameName(name, "__proto__", false)) {
         obj->proto = nullptr;
     }
     return deleted;
