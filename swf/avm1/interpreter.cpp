@@ -475,6 +475,23 @@ Object* ChildByName(Interpreter& vm, SpriteState& clip, const std::string& name)
     return nullptr;
 }
 
+// The next object a lookup goes on to. Its __proto__'s version bits end
+// the chain less often than for instanceof: only a bit of version 6 or 7
+// above the movie's, or any bit in version 5. Before version 7 a deleted
+// __proto__ ends it too.
+Object* LookupProto(const Object* o, int version) {
+    const Property* p = o->FindOwn("__proto__");
+    if (!p) {
+        return version < 7 ? nullptr : o->proto;
+    }
+    const std::uint16_t bits = p->versionFlags;
+    if (((bits & kVersion6) && version < 6) || ((bits & kVersion7) && version < 7) ||
+        ((bits & (kVersion8 | 0x2000)) && version < 6)) {
+        return nullptr;
+    }
+    return o->proto;
+}
+
 bool IsLevelName(const std::string& name) {
     return name.size() > 6 && name.compare(0, 6, "_level") == 0;
 }
@@ -497,7 +514,7 @@ bool Interpreter::Resolve(Object* self, const std::string& name, Value& out) {
     // is passed over. Its getter, if it has one, plays no part: only the
     // stored value is called.
     int depth = 0;
-    for (Object* o = self; o; o = o->proto, ++depth) {
+    for (Object* o = self; o; o = LookupProto(o, version_), ++depth) {
         if (depth >= kMaxChainObjects) {
             return false;
         }
@@ -518,7 +535,7 @@ bool Interpreter::Resolve(Object* self, const std::string& name, Value& out) {
 
 Value Interpreter::GetFromChain(Object* self, Object* start, const std::string& name) {
     int depth = 0;
-    for (Object* o = start; o; o = o->proto, ++depth) {
+    for (Object* o = start; o; o = LookupProto(o, version_), ++depth) {
         if (ChainTooLong(depth)) {
             return Value();
         }
@@ -637,7 +654,7 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
 
 bool Interpreter::Has(Object* obj, const std::string& name) {
     int depth = 0;
-    for (Object* o = obj; o; o = o->proto, ++depth) {
+    for (Object* o = obj; o; o = LookupProto(o, version_), ++depth) {
         if (ChainTooLong(depth)) {
             return false;
         }
@@ -771,7 +788,7 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
     // A property of the object's own takes the value; else a setter up the
     // chain does (plain values there do not matter).
     int depth = 0;
-    for (Object* o = obj; o; o = o->proto, ++depth) {
+    for (Object* o = obj; o; o = ProtoOf(o), ++depth) {
         if (ChainTooLong(depth)) {
             return;
         }
@@ -806,9 +823,17 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
     if (ChainTooLong(depth)) {
         return;
     }
-    // A property the movie's version cannot see is made anew.
+    // A property the movie's version cannot see takes the value as a plain
+    // one and loses its version bits, except that version 6 keeps the bit
+    // of version 7.
     if (Property* hidden = obj->FindOwn(name)) {
-        *hidden = Property{hidden->name, v, nullptr, nullptr, 0, 0, hidden->order};
+        if (hidden->flags & kReadOnly) {
+            return;
+        }
+        hidden->value = v;
+        hidden->getter = nullptr;
+        hidden->setter = nullptr;
+        hidden->versionFlags &= version_ == 6 ? kVersion7 : 0;
         return;
     }
     obj->SetOwn(name, v);

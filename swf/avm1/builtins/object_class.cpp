@@ -62,7 +62,7 @@ Value IsPropertyEnumerable(Interpreter& vm, Object* self, Args& args) {
 }
 
 Value IsPrototypeOf(Interpreter& vm, Object* self, Args& args) {
-    Object* o = Arg(args, 0).AsObject();
+    Object* o = args.empty() ? nullptr : vm.ToObject(args[0]);  // primitives wrapped
     int guard = 0;
     for (Object* p = o ? vm.ProtoOf(o) : nullptr; p && guard < 256; p = vm.ProtoOf(p), ++guard) {
         if (p == self) {
