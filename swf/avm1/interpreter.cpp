@@ -64,6 +64,17 @@ Value NumberPrimitive(Interpreter& vm, const Value& v) {
     return vm.Call(f, o, none);
 }
 
+// What valueOf gives, or the object itself when it has none.
+Value ValueOfPrimitive(Interpreter& vm, const Value& v) {
+    Object* o = v.AsObject();
+    const Value f = vm.Get(o, "valueOf");
+    if (!f.AsObject() || !f.AsObject()->IsFunction()) {
+        return v;
+    }
+    Args none;
+    return vm.Call(f, o, none);
+}
+
 }  // namespace
 
 double Interpreter::ToNumber(const Value& v) {
@@ -108,6 +119,10 @@ std::string Interpreter::ToString(const Value& v) {
         return "null";
     }
     Object* o = v.AsObject();
+    // A String object gives the text it holds, whatever its methods say.
+    if (o->kind == ObjectKind::String && o->primitive.IsString()) {
+        return o->primitive.AsString();
+    }
     if (o->kind == ObjectKind::MovieClip) {
         if (SpriteState* clip = ClipOf(v)) {
             // A clip gone from every list, with nothing now at its path,
@@ -166,6 +181,9 @@ Value Interpreter::ToPrimitive(const Value& v, bool preferString) {
     // stays an object.
     if (o->kind == ObjectKind::Date && version_ >= 6) {
         preferString = true;
+    }
+    if (o->kind == ObjectKind::MovieClip) {
+        return v;  // a clip converts without asking its methods
     }
     const Value f = Get(o, preferString ? "toString" : "valueOf");
     if (f.AsObject() && f.AsObject()->IsFunction()) {
@@ -261,12 +279,16 @@ bool Interpreter::LooseEquals(const Value& a, const Value& b) {
     if (b.IsBool()) {
         return LooseEquals(a, Value(b.AsBool() ? 1.0 : 0.0));
     }
+    // Dates compare by valueOf, as other objects do.
+    auto primitive = [&](const Value& v) {
+        return v.AsObject()->kind == ObjectKind::Date ? ValueOfPrimitive(*this, v) : ToPrimitive(v);
+    };
     if (a.IsObject()) {
-        const Value p = ToPrimitive(a);
+        const Value p = primitive(a);
         return !p.IsObject() && LooseEquals(p, b);
     }
     if (b.IsObject()) {
-        const Value p = ToPrimitive(b);
+        const Value p = primitive(b);
         return !p.IsObject() && LooseEquals(a, p);
     }
     return false;

@@ -142,6 +142,40 @@ TEST(SwfObjectModel, DeletedProtoStillLeadsLookupsFromVersion7) {
     EXPECT_EQ(TracedFrame(7, s), std::vector<std::string>{"42"});
 }
 
+TEST(SwfObjectModel, StringObjectsGiveTheirTextAndDatesCompareByValueOf) {
+    // x = new String("ab"); x.valueOf = function () { return x };
+    // x.toString = function () { return "T" }; trace("" + x);
+    // d = new Date(); d.valueOf = function () { trace("valueOf"); return 1 };
+    // d.toString = function () { trace("toString"); return "1" };
+    // trace(d == 1);
+    ScriptBuilder selfValue;
+    selfValue.GetVariable("x").Op(kReturn);
+    ScriptBuilder textT;
+    textT.Push({"T"}).Op(kReturn);
+    ScriptBuilder one;
+    one.Trace("valueOf").Push({1.0}).Op(kReturn);
+    ScriptBuilder oneText;
+    oneText.Trace("toString").Push({"1"}).Op(kReturn);
+    ScriptBuilder s;
+    s.Push({"x", "ab", 1.0, "String"}).Op(kNewObject).Op(kSetVariable);
+    s.GetVariable("x").Push({"valueOf"});
+    s.Function("", {}, 0, selfValue);
+    s.Op(kSetMember);
+    s.GetVariable("x").Push({"toString"});
+    s.Function("", {}, 0, textT);
+    s.Op(kSetMember);
+    s.Push({""}).GetVariable("x").Op(kAdd2).Op(kTrace);
+    s.Push({"d", 0.0, "Date"}).Op(kNewObject).Op(kSetVariable);
+    s.GetVariable("d").Push({"valueOf"});
+    s.Function("", {}, 0, one);
+    s.Op(kSetMember);
+    s.GetVariable("d").Push({"toString"});
+    s.Function("", {}, 0, oneText);
+    s.Op(kSetMember);
+    s.GetVariable("d").Push({1.0}).Op(kEquals2).Op(kTrace);
+    EXPECT_EQ(TracedFrame(7, s), (std::vector<std::string>{"ab", "valueOf", "true"}));
+}
+
 TEST(SwfObjectModel, PlayerGlobals) {
     // _global.Error = function () { trace("new Error") };
     // AsSetupError("a,b,c"); trace(clearTimeout === clearInterval);
