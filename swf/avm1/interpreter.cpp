@@ -255,6 +255,19 @@ bool Interpreter::LooseEquals(const Value& a, const Value& b) {
     if (a.IsNullish() || b.IsNullish()) {
         return false;
     }
+    if (version_ < 6 && (a.IsObject() || b.IsObject())) {
+        // Version 5 makes both sides primitives first; an object that
+        // stays one is the same object or compares as a number.
+        const Value pa = ToPrimitive(a);
+        const Value pb = ToPrimitive(b);
+        if (pa.IsObject() && pb.IsObject()) {
+            return pa.AsObject() == pb.AsObject();
+        }
+        if (pa.IsObject() || pb.IsObject()) {
+            return !pa.IsNullish() && !pb.IsNullish() && ToNumber(pa) == ToNumber(pb);
+        }
+        return LooseEquals(pa, pb);
+    }
     if (a.IsNumber() && b.IsNumber()) {
         return a.AsNumber() == b.AsNumber();
     }
