@@ -256,10 +256,16 @@ bool Interpreter::LooseEquals(const Value& a, const Value& b) {
         return false;
     }
     if (version_ < 6 && (a.IsObject() || b.IsObject())) {
-        // Version 5 makes both sides primitives first; an object that
-        // stays one is the same object or compares as a number.
-        const Value pa = ToPrimitive(a);
-        const Value pb = ToPrimitive(b);
+        // Version 5 makes both sides primitives first (by valueOf; without
+        // one, as undefined); an object that stays one is the same object
+        // or compares as a number.
+        auto primitive = [&](const Value& v) {
+            return v.IsObject() && v.AsObject()->kind != ObjectKind::MovieClip
+                       ? NumberPrimitive(*this, v)
+                       : v;
+        };
+        const Value pa = primitive(a);
+        const Value pb = primitive(b);
         if (pa.IsObject() && pb.IsObject()) {
             return pa.AsObject() == pb.AsObject();
         }

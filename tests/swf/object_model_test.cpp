@@ -1,7 +1,7 @@
 // The object model as scripts see it: how far lookups go up a prototype
 // chain, which __resolve answers a missing name, how often a watcher runs
-// when it sets its own property, what a deleted __proto__ leaves, and the
-// globals the player makes for itself.
+// when it sets its own property, what a deleted __proto__ leaves, how
+// objects convert and compare, and the globals the player makes for itself.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -174,6 +174,28 @@ TEST(SwfObjectModel, StringObjectsGiveTheirTextAndDatesCompareByValueOf) {
     s.Op(kSetMember);
     s.GetVariable("d").Push({1.0}).Op(kEquals2).Op(kTrace);
     EXPECT_EQ(TracedFrame(7, s), (std::vector<std::string>{"ab", "valueOf", "true"}));
+}
+
+TEST(SwfObjectModel, Version5ComparesObjectsByTheirPrimitives) {
+    // f = function () {}; g = function () {}; trace(f == g);
+    // o = {valueOf: function () { return 1 }}; trace(o == 1);
+    // Version 5 functions reach no valueOf: both sides are undefined.
+    ScriptBuilder empty;
+    ScriptBuilder one;
+    one.Push({1.0}).Op(kReturn);
+    ScriptBuilder s;
+    s.Push({"f"});
+    s.Function("", {}, 0, empty);
+    s.Op(kSetVariable).Push({"g"});
+    s.Function("", {}, 0, empty);
+    s.Op(kSetVariable);
+    s.GetVariable("f").GetVariable("g").Op(kEquals2).Op(kTrace);
+    s.Push({"o", "valueOf"});
+    s.Function("", {}, 0, one);
+    s.Push({1.0}).Op(kInitObject).Op(kSetVariable);
+    s.GetVariable("o").Push({1.0}).Op(kEquals2).Op(kTrace);
+    EXPECT_EQ(TracedFrame(5, s), (std::vector<std::string>{"true", "true"}));
+    EXPECT_EQ(TracedFrame(6, s), (std::vector<std::string>{"false", "true"}));
 }
 
 TEST(SwfObjectModel, PlayerGlobals) {
