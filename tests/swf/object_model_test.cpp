@@ -21,16 +21,6 @@ constexpr std::uint8_t kDelete = 0x3A;
 constexpr std::uint8_t kNewObject = 0x40;
 constexpr std::uint8_t kStrictEquals = 0x66;
 
-// name(args...) with the arguments pushed last first, result dropped.
-void CallGlobal(ScriptBuilder& s, const std::string& name,
-                std::vector<ScriptBuilder::Pushed> args) {
-    const double count = static_cast<double>(args.size());
-    std::vector<ScriptBuilder::Pushed> reversed(args.rbegin(), args.rend());
-    reversed.push_back(count);
-    reversed.push_back(name);
-    s.Push(reversed).Op(kCallFunction).Op(kPop);
-}
-
 // target.name = value, with the target a variable.
 void SetMember(ScriptBuilder& s, const std::string& target, const std::string& name,
                ScriptBuilder::Pushed value) {
@@ -208,7 +198,7 @@ TEST(SwfObjectModel, PlayerGlobals) {
     s.GetVariable("_global").Push({"Error"});
     s.Function("", {}, 0, error);
     s.Op(kSetMember);
-    CallGlobal(s, "AsSetupError", {"a,b,c"});
+    s.Push({"a,b,c", 1.0, "AsSetupError"}).Op(kCallFunction).Op(kPop);
     s.GetVariable("clearTimeout").GetVariable("clearInterval").Op(kStrictEquals).Op(kTrace);
     s.GetVariable("o").Op(kTrace);
     s.GetVariable("trace").Op(kTypeOf).Op(kTrace);
