@@ -1170,6 +1170,9 @@ Value Activation::GetVariable(const std::string& name) {
         if (o && vm_.Has(o, name)) {
             return vm_.Get(o, name);
         }
+        if (Value resolved; o && vm_.Resolve(o, name, resolved)) {
+            return resolved;
+        }
     }
     if (level0) {
         return Value(vm_.ClipObject(*vm_.Host().Root()));

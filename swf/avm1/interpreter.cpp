@@ -17,6 +17,8 @@ const char* RunStatusText(RunStatus status) {
             return "script ran too long";
         case RunStatus::RecursionLimit:
             return "calls nested too deep";
+        case RunStatus::PrototypeLimit:
+            return "prototype chain too long";
         case RunStatus::GrowthLimit:
             return "script data grew too large";
         case RunStatus::BadAction:
@@ -37,7 +39,7 @@ void Interpreter::BeginFrame() {
     deadline_ = std::chrono::steady_clock::now() + limits_.timePerRun;
     // Calls nested too deep stop the movie's scripts for good, as the
     // player does; other limits end only the scripts of that frame.
-    if (abort_ != RunStatus::RecursionLimit) {
+    if (abort_ != RunStatus::RecursionLimit && abort_ != RunStatus::PrototypeLimit) {
         abort_ = RunStatus::Ok;
     }
 }
@@ -57,6 +59,17 @@ Value NumberPrimitive(Interpreter& vm, const Value& v) {
     const Value f = vm.Get(o, "valueOf");
     if (!f.AsObject() || !f.AsObject()->IsFunction()) {
         return Value();
+    }
+    Args none;
+    return vm.Call(f, o, none);
+}
+
+// What valueOf gives, or the object itself when it has none.
+Value ValueOfPrimitive(Interpreter& vm, const Value& v) {
+    Object* o = v.AsObject();
+    const Value f = vm.Get(o, "valueOf");
+    if (!f.AsObject() || !f.AsObject()->IsFunction()) {
+        return v;
     }
     Args none;
     return vm.Call(f, o, none);
@@ -106,6 +119,10 @@ std::string Interpreter::ToString(const Value& v) {
         return "null";
     }
     Object* o = v.AsObject();
+    // A String object gives the text it holds, whatever its methods say.
+    if (o->kind == ObjectKind::String && o->primitive.IsString()) {
+        return o->primitive.AsString();
+    }
     if (o->kind == ObjectKind::MovieClip) {
         if (SpriteState* clip = ClipOf(v)) {
             // A clip gone from every list, with nothing now at its path,
@@ -164,6 +181,9 @@ Value Interpreter::ToPrimitive(const Value& v, bool preferString) {
     // stays an object.
     if (o->kind == ObjectKind::Date && version_ >= 6) {
         preferString = true;
+    }
+    if (o->kind == ObjectKind::MovieClip) {
+        return v;  // a clip converts without asking its methods
     }
     const Value f = Get(o, preferString ? "toString" : "valueOf");
     if (f.AsObject() && f.AsObject()->IsFunction()) {
@@ -235,6 +255,25 @@ bool Interpreter::LooseEquals(const Value& a, const Value& b) {
     if (a.IsNullish() || b.IsNullish()) {
         return false;
     }
+    if (version_ < 6 && (a.IsObject() || b.IsObject())) {
+        // Version 5 makes both sides primitives first (by valueOf; without
+        // one, as undefined); an object that stays one is the same object
+        // or compares as a number.
+        auto primitive = [&](const Value& v) {
+            return v.IsObject() && v.AsObject()->kind != ObjectKind::MovieClip
+                       ? NumberPrimitive(*this, v)
+                       : v;
+        };
+        const Value pa = primitive(a);
+        const Value pb = primitive(b);
+        if (pa.IsObject() && pb.IsObject()) {
+            return pa.AsObject() == pb.AsObject();
+        }
+        if (pa.IsObject() || pb.IsObject()) {
+            return !pa.IsNullish() && !pb.IsNullish() && ToNumber(pa) == ToNumber(pb);
+        }
+        return LooseEquals(pa, pb);
+    }
     if (a.IsNumber() && b.IsNumber()) {
         return a.AsNumber() == b.AsNumber();
     }
@@ -259,12 +298,16 @@ bool Interpreter::LooseEquals(const Value& a, const Value& b) {
     if (b.IsBool()) {
         return LooseEquals(a, Value(b.AsBool() ? 1.0 : 0.0));
     }
+    // Dates compare by valueOf, as other objects do.
+    auto primitive = [&](const Value& v) {
+        return v.AsObject()->kind == ObjectKind::Date ? ValueOfPrimitive(*this, v) : ToPrimitive(v);
+    };
     if (a.IsObject()) {
-        const Value p = ToPrimitive(a);
+        const Value p = primitive(a);
         return !p.IsObject() && LooseEquals(p, b);
     }
     if (b.IsObject()) {
-        const Value p = ToPrimitive(b);
+        const Value p = primitive(b);
         return !p.IsObject() && LooseEquals(a, p);
     }
     return false;
@@ -413,7 +456,10 @@ Object* Interpreter::ProtoOf(Object* o) const {
     // A __proto__ marked for a newer version ends the chain, but the player
     // checks only the next version's bit (version 5: every version bit).
     const Property* p = o->FindOwn("__proto__");
-    if (!p || p->versionFlags == 0) {
+    if (!p) {
+        return nullptr;  // a deleted __proto__ (the link may stay for lookups)
+    }
+    if (p->versionFlags == 0) {
         return o->proto;
     }
     std::uint16_t hiding = 0;
@@ -475,15 +521,70 @@ Object* ChildByName(Interpreter& vm, SpriteState& clip, const std::string& name)
     return nullptr;
 }
 
+// The next object a lookup goes on to. Its __proto__'s version bits end
+// the chain less often than for instanceof: only a bit of version 6 or 7
+// above the movie's, or any bit in version 5. Before version 7 a deleted
+// __proto__ ends it too.
+Object* LookupProto(const Object* o, int version) {
+    const Property* p = o->FindOwn("__proto__");
+    if (!p) {
+        return version < 7 ? nullptr : o->proto;
+    }
+    const std::uint16_t bits = p->versionFlags;
+    if (((bits & kVersion6) && version < 6) || ((bits & kVersion7) && version < 7) ||
+        ((bits & (kVersion8 | 0x2000)) && version < 6)) {
+        return nullptr;
+    }
+    return o->proto;
+}
+
 bool IsLevelName(const std::string& name) {
     return name.size() > 6 && name.compare(0, 6, "_level") == 0;
 }
 
 }  // namespace
 
+bool Interpreter::ChainTooLong(int depth) {
+    // The player looks at most this many objects up a prototype chain;
+    // a lookup that gets that far without an answer stops every script.
+    if (depth < kMaxChainObjects) {
+        return false;
+    }
+    Abort(RunStatus::PrototypeLimit);
+    return true;
+}
+
+bool Interpreter::Resolve(Object* self, const std::string& name, Value& out) {
+    // The nearest __resolve up the chain answers for a missing name, even
+    // one hidden from this version; from version 7 one that holds no object
+    // is passed over. Its getter, if it has one, plays no part: only the
+    // stored value is called.
+    int depth = 0;
+    for (Object* o = self; o; o = LookupProto(o, version_), ++depth) {
+        if (depth >= kMaxChainObjects) {
+            return false;
+        }
+        const Property* p = o->FindOwn("__resolve");
+        if (!p || (version_ >= 7 && !p->value.IsObject())) {
+            continue;
+        }
+        Object* fn = p->value.AsObject();
+        if (!fn || !fn->IsFunction()) {
+            return false;
+        }
+        Args args{Value(name)};
+        out = Call(p->value, self, args);
+        return true;
+    }
+    return false;
+}
+
 Value Interpreter::GetFromChain(Object* self, Object* start, const std::string& name) {
-    int guard = 0;
-    for (Object* o = start; o && guard < 256; o = o->proto, ++guard) {
+    int depth = 0;
+    for (Object* o = start; o; o = LookupProto(o, version_), ++depth) {
+        if (ChainTooLong(depth)) {
+            return Value();
+        }
         if (o != start && o->kind == ObjectKind::MovieClip) {
             break;  // a movie clip cannot serve as a prototype
         }
@@ -496,13 +597,14 @@ Value Interpreter::GetFromChain(Object* self, Object* start, const std::string& 
             return p->value;
         }
     }
+    if (ChainTooLong(depth)) {
+        return Value();
+    }
     // Nothing by that name: an object may answer through __resolve.
-    if (start == self && self && !SameName(name, "__resolve", version_ >= 7)) {
-        const Value resolve = GetFromChain(self, self, "__resolve");
-        if (resolve.AsObject() && resolve.AsObject()->IsFunction()) {
-            Args args{Value(name)};
-            return Call(resolve, self, args);
-        }
+    Value resolved;
+    if (start == self && self && !SameName(name, "__resolve", version_ >= 7) &&
+        Resolve(self, name, resolved)) {
+        return resolved;
     }
     return Value();
 }
@@ -597,8 +699,11 @@ Value Interpreter::Get(Object* obj, const std::string& name) {
 }
 
 bool Interpreter::Has(Object* obj, const std::string& name) {
-    int guard = 0;
-    for (Object* o = obj; o && guard < 256; o = o->proto, ++guard) {
+    int depth = 0;
+    for (Object* o = obj; o; o = LookupProto(o, version_), ++depth) {
+        if (ChainTooLong(depth)) {
+            return false;
+        }
         const Property* p = o->FindOwn(name);
         if (p && VisibleToVersion(*p)) {
             return true;
@@ -637,6 +742,15 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
         if (p && (p->flags & kReadOnly)) {
             return;
         }
+        if (p && p->getter) {
+            // Made a getter/setter pair by addProperty: the setter takes
+            // the value and the prototype stays.
+            if (p->setter) {
+                Args args{value};
+                Call(Value(p->setter), obj, args);
+            }
+            return;
+        }
         obj->proto = value.AsObject();
         obj->SetOwn("__proto__", value, kDontEnum | kDontDelete);
         return;
@@ -644,9 +758,23 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
     Value v = value;
     if (!obj->watchers.empty()) {
         auto w = obj->watchers.find(name);
-        if (w != obj->watchers.end()) {
-            Args args{Value(name), Get(obj, name), v, w->second.second};
-            v = Call(Value(w->second.first), obj, args);
+        if (w != obj->watchers.end() && WatchMayRun(obj, name)) {
+            // The watcher sees the stored value (a getter is not asked) of
+            // a property that exists from here on, and may veto the set by
+            // deleting it.
+            const bool plain = obj->kind != ObjectKind::Array && obj->kind != ObjectKind::MovieClip;
+            Property* own = obj->FindOwn(name);
+            if (!own && plain) {
+                own = &obj->SetOwn(name, Value());
+            }
+            Args args{Value(name), own ? own->value : Get(obj, name), v, w->second.second};
+            const Value callback(w->second.first);
+            watching_.emplace_back(obj, name);
+            v = Call(callback, obj, args);
+            watching_.pop_back();
+            if (plain && !obj->FindOwn(name)) {
+                return;
+            }
         }
     }
     switch (obj->kind) {
@@ -703,34 +831,55 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
         default:
             break;
     }
-    // A setter anywhere on the chain takes the value.
-    int guard = 0;
-    for (Object* o = obj; o && guard < 256; o = o->proto, ++guard) {
+    // A property of the object's own takes the value; else a setter up the
+    // chain does (plain values there do not matter).
+    int depth = 0;
+    for (Object* o = obj; o; o = ProtoOf(o), ++depth) {
+        if (ChainTooLong(depth)) {
+            return;
+        }
         Property* p = o->FindOwn(name);
-        if (p && VisibleToVersion(*p)) {
-            if (p->setter) {
-                if (p->flags & kReadOnly) {
-                    return;  // a read-only property does not call its setter
-                }
-                Args args{v};
-                Call(Value(p->setter), obj, args);
-                return;
-            }
-            if (p->getter) {
-                return;  // a property with only a getter is read-only
+        if (!p || (o != obj && !p->getter)) {
+            continue;
+        }
+        if (!VisibleToVersion(*p)) {
+            break;  // made anew below
+        }
+        if (p->setter) {
+            if (p->flags & kReadOnly) {
+                return;  // a read-only property does not call its setter
             }
             if (o == obj) {
-                if (!(p->flags & kReadOnly)) {
-                    p->value = v;
-                }
-                return;
+                p->value = v;  // kept aside, as a watcher sees it
             }
-            break;
+            Args args{v};
+            Call(Value(p->setter), obj, args);
+            return;
+        }
+        if (p->getter) {
+            return;  // a property with only a getter is read-only
+        }
+        if (o == obj) {
+            if (!(p->flags & kReadOnly)) {
+                p->value = v;
+            }
+            return;
         }
     }
-    // A property the movie's version cannot see is made anew.
+    if (ChainTooLong(depth)) {
+        return;
+    }
+    // A property the movie's version cannot see takes the value as a plain
+    // one and loses its version bits, except that version 6 keeps the bit
+    // of version 7.
     if (Property* hidden = obj->FindOwn(name)) {
-        *hidden = Property{hidden->name, v, nullptr, nullptr, 0, 0, hidden->order};
+        if (hidden->flags & kReadOnly) {
+            return;
+        }
+        hidden->value = v;
+        hidden->getter = nullptr;
+        hidden->setter = nullptr;
+        hidden->versionFlags &= version_ == 6 ? kVersion7 : 0;
         return;
     }
     obj->SetOwn(name, v);
@@ -749,7 +898,8 @@ bool Interpreter::Delete(Object* obj, const std::string& name) {
         }
     }
     const bool deleted = obj->DeleteOwn(name);
-    if (deleted && SameName(name, "__proto__", version_ >= 7)) {
+    // From version 7 the link outlives its property.
+    if (deleted && version_ < 7 && SameName(name, "__proto__", false)) {
         obj->proto = nullptr;
     }
     return deleted;
@@ -906,6 +1056,15 @@ bool Interpreter::InstanceOf(Object* obj, Object* ctor) {
         }
     }
     return false;
+}
+
+bool Interpreter::WatchMayRun(Object* obj, const std::string& name) const {
+    // A watcher set off again from inside itself runs once more up to a
+    // depth (from version 7); before that it does not run again.
+    const auto running = std::count_if(watching_.begin(), watching_.end(), [&](const auto& w) {
+        return w.first == obj && SameName(w.second, name, version_ >= 7);
+    });
+    return version_ >= 7 ? running < kMaxWatchDepth : running == 0;
 }
 
 void Interpreter::Throw(const Value& v) {

@@ -43,6 +43,7 @@ enum class RunStatus {
     Ok,
     TimeLimit,       // the scripts of one frame ran too long
     RecursionLimit,  // calls nested too deep
+    PrototypeLimit,  // a lookup went too far up a prototype chain
     GrowthLimit,     // a string, array, stack or the heap grew too large
     BadAction,       // damaged action bytes
 };
@@ -122,6 +123,9 @@ class Interpreter {
     bool Delete(Object* obj, const std::string& name);
     // Get on any value (primitives use their class prototype).
     Value GetMember(const Value& target, const std::string& name);
+    // A missing name answered by the object's __resolve function; false
+    // when it has none.
+    bool Resolve(Object* self, const std::string& name, Value& out);
     // Enumerable names along the chain, as for..in sees them.
     std::vector<std::string> EnumerableNames(Object* obj);
 
@@ -220,6 +224,11 @@ class Interpreter {
 
   private:
     Value GetFromChain(Object* obj, Object* start, const std::string& name);
+    static constexpr int kMaxChainObjects = 257;
+    bool ChainTooLong(int depth);  // aborts when it is
+    bool WatchMayRun(Object* obj, const std::string& name) const;
+    static constexpr long kMaxWatchDepth = 65;
+    std::vector<std::pair<Object*, std::string>> watching_;  // watchers running now
     bool VisibleToVersion(const Property& p) const;
 
     int version_;

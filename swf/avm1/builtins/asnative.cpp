@@ -40,17 +40,23 @@ Value ASnative(Interpreter& vm, Object*, Args& args) {
     return f ? Value(f) : Value();
 }
 
-// ASSetNative(object, a, "name,name,...", start): functions a,start+i under
-// the names; a leading digit 6..9 on a name makes it exist only from that
-// version on.
-Value ASSetNative(Interpreter& vm, Object*, Args& args) {
-    Object* target = Arg(args, 0).AsObject();
-    if (!target || args.size() < 3) {
-        return Value();
+// ASconstructor(a, b): the native function a,b made a class, with a
+// prototype object of its own.
+Value ASconstructor(Interpreter& vm, Object*, Args& args) {
+    const Value fn = ASnative(vm, nullptr, args);
+    if (Object* f = fn.AsObject()) {
+        Object* proto = vm.NewObject();
+        proto->SetOwn("constructor", fn, kDontEnum | kDontDelete);
+        f->SetOwn("prototype", Value(proto), kDontEnum | kDontDelete);
     }
-    const int a = vm.ToInt32(args[1]);
-    const std::string names = vm.ToString(args[2]);
-    int b = args.size() > 3 ? vm.ToInt32(args[3]) : 0;
+    return fn;
+}
+
+// Calls `each(name, versionFlags, b)` for the names of a list like
+// "name,7name,..." with b counting up from `b` by `step`; a leading digit
+// 6..9 on a name makes it exist only from that version on.
+template <class F>
+void ForEachNativeName(const std::string& names, int b, int step, F each) {
     std::size_t start = 0;
     while (start <= names.size()) {
         std::size_t comma = names.find(',', start);
@@ -65,15 +71,54 @@ Value ASSetNative(Interpreter& vm, Object*, Args& args) {
             name.erase(0, 1);
         }
         if (!name.empty()) {
-            Object* f = NativeFunction(vm, a, b, true);
-            vm.Set(target, name, Value(f));
-            if (Property* p = target->FindOwn(name)) {
-                p->versionFlags = versionFlags;
-            }
+            each(name, versionFlags, b);
         }
-        ++b;
+        b += step;
         start = comma + 1;
     }
+}
+
+// ASSetNative(object, a, "name,name,...", start): functions a,start+i under
+// the names.
+Value ASSetNative(Interpreter& vm, Object*, Args& args) {
+    Object* target = Arg(args, 0).AsObject();
+    if (!target || args.size() < 3) {
+        return Value();
+    }
+    const int a = vm.ToInt32(args[1]);
+    const int first = args.size() > 3 ? vm.ToInt32(args[3]) : 0;
+    ForEachNativeName(vm.ToString(args[2]), first, 1,
+                      [&](const std::string& name, std::uint16_t versionFlags, int b) {
+                          Object* f = NativeFunction(vm, a, b, true);
+                          vm.Set(target, name, Value(f));
+                          if (Property* p = target->FindOwn(name)) {
+                              p->versionFlags = versionFlags;
+                          }
+                      });
+    return Value();
+}
+
+// ASSetNativeAccessor(object, a, "name,...", start): properties whose
+// getter is a,b and setter a,b+1, two numbers per name.
+Value ASSetNativeAccessor(Interpreter& vm, Object*, Args& args) {
+    Object* target = Arg(args, 0).AsObject();
+    if (!target || args.size() < 3) {
+        return Value();
+    }
+    const int a = vm.ToInt32(args[1]);
+    const int first = args.size() > 3 ? vm.ToInt32(args[3]) : 0;
+    ForEachNativeName(vm.ToString(args[2]), first, 2,
+                      [&](const std::string& name, std::uint16_t versionFlags, int b) {
+                          Object* getter = NativeFunction(vm, a, b, true);
+                          Object* setter = NativeFunction(vm, a, b + 1, true);
+                          Property* p = target->FindOwn(name);
+                          if (!p) {
+                              p = &target->SetOwn(name, Value());
+                          }
+                          p->getter = getter;
+                          p->setter = setter;
+                          p->versionFlags = versionFlags;
+                      });
     return Value();
 }
 
@@ -92,8 +137,18 @@ Value IsConstructing(Interpreter& vm, Object*, Args&) {
 
 void InstallNativeLookup(Interpreter& vm) {
     vm.RegisterNative(2, 0, IsConstructing);
-    vm.Method(vm.global, "ASnative", ASnative);
+    // ASnative and ASconstructor are functions with nothing of their own,
+    // not even a __proto__.
+    constexpr MethodEntry kBare[] = {{"ASnative", ASnative}, {"ASconstructor", ASconstructor}};
+    for (const MethodEntry& m : kBare) {
+        Object* f = vm.Method(vm.global, m.name, m.fn);
+        for (const char* own : {"__proto__", "constructor"}) {
+            f->FindOwn(own)->flags = 0;
+            f->DeleteOwn(own);
+        }
+    }
     vm.Method(vm.global, "ASSetNative", ASSetNative);
+    vm.Method(vm.global, "ASSetNativeAccessor", ASSetNativeAccessor);
 }
 
 }  // namespace marlin::swf::avm1

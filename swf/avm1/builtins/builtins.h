@@ -52,6 +52,7 @@ void InstallBitmapDataLoading(Interpreter& vm);
 void InstallClipBitmapMethods(Interpreter& vm);
 void InstallExternalInterfaceClass(Interpreter& vm);
 void InstallStyleSheetClass(Interpreter& vm);
+void InstallPlayerGlobals(Interpreter& vm);
 
 // One native method of a table: its name and function.
 struct MethodEntry {

@@ -21,18 +21,20 @@ Value ToStringMethod(Interpreter& vm, Object* self, Args&) {
     return Value(vm.ToString(vm.Get(self, "message")));
 }
 
-constexpr MethodEntry kPrototypeMethods[] = {
-    {"toString", ToStringMethod},
-};
-
 }  // namespace
 
 void InstallErrorClass(Interpreter& vm) {
     vm.errorProto = vm.NewObject(vm.objectProto);
     DefineClass(vm, "Error", vm.errorProto, ErrorCall, ErrorConstruct);
-    InstallMethods(vm, vm.errorProto, kPrototypeMethods);
-    vm.errorProto->SetOwn("name", Value("Error"), kDontEnum);
-    vm.errorProto->SetOwn("message", Value("Error"), kDontEnum);
+    // The prototype's members are plain, enumerable ones, and toString
+    // has a prototype of its own as a script's function would.
+    Object* toString = vm.NewFunction(ToStringMethod);
+    Object* toStringProto = vm.NewObject();
+    toStringProto->SetOwn("constructor", Value(toString), kDontEnum | kDontDelete);
+    toString->SetOwn("prototype", Value(toStringProto), kDontEnum | kDontDelete);
+    vm.errorProto->SetOwn("toString", Value(toString));
+    vm.errorProto->SetOwn("name", Value("Error"));
+    vm.errorProto->SetOwn("message", Value("Error"));
 }
 
 }  // namespace marlin::swf::avm1

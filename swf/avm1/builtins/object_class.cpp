@@ -62,7 +62,7 @@ Value IsPropertyEnumerable(Interpreter& vm, Object* self, Args& args) {
 }
 
 Value IsPrototypeOf(Interpreter& vm, Object* self, Args& args) {
-    Object* o = Arg(args, 0).AsObject();
+    Object* o = args.empty() ? nullptr : vm.ToObject(args[0]);  // primitives wrapped
     int guard = 0;
     for (Object* p = o ? vm.ProtoOf(o) : nullptr; p && guard < 256; p = vm.ProtoOf(p), ++guard) {
         if (p == self) {
@@ -89,7 +89,9 @@ Value AddProperty(Interpreter& vm, Object* self, Args& args) {
     if (!setter && !setterValue.IsNull()) {
         return Value(false);  // a setter must be a function or null
     }
-    Property& p = self->SetOwn(name, Value());
+    // A value already there stays (a __resolve still answers with it).
+    Property* existing = self->FindOwn(name);
+    Property& p = existing ? *existing : self->SetOwn(name, Value());
     p.getter = getter;
     p.setter = setter;
     return Value(true);
@@ -111,7 +113,12 @@ Value Unwatch(Interpreter& vm, Object* self, Args& args) {
     if (!self || args.empty()) {
         return Value(false);
     }
-    return Value(self->watchers.erase(vm.ToString(args[0])) > 0);
+    const std::string name = vm.ToString(args[0]);
+    // A property with a getter keeps its watcher.
+    if (const Property* p = self->FindOwn(name); p && p->getter) {
+        return Value(false);
+    }
+    return Value(self->watchers.erase(name) > 0);
 }
 
 Value RegisterClass(Interpreter& vm, Object*, Args& args) {
