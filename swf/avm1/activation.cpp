@@ -57,7 +57,8 @@ void RunBlock(Interpreter& vm, SpriteState& clip, const std::uint8_t* code, std:
     act.Run();
 }
 
-Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object* home) {
+Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object* home,
+                  bool noThis) {
     const ScriptFunction& sf = *fn->script;
     SpriteState* target = nullptr;
     auto held = sf.target.lock();
@@ -71,7 +72,7 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     }
     // A function called without an object runs on its clip and has no super.
     const bool hasThis = self != nullptr;
-    if (!self) {
+    if (!self && !noThis) {
         self = vm.ClipObject(*target);
     }
     Object* caller = vm.running.empty() ? nullptr : vm.running.back()->callee;
@@ -80,7 +81,9 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     act.constructing = vm.constructNext;
     vm.constructNext = false;
     act.callee = fn;
-    act.home = home ? home : self->proto;
+    // Without this, super still reaches the methods above the function's
+    // own object.
+    act.home = home ? home : (self ? self->proto : fn->proto);
     act.scope = sf.scope;
     if (act.scope.empty()) {
         act.scope.push_back(vm.ClipObject(*target));
@@ -97,12 +100,12 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     act.arguments = arguments;
 
     auto makeSuper = [&]() -> Value {
-        if (!hasThis) {
+        if (!hasThis && !noThis) {
             return Value();
         }
         Object* s = vm.NewObject(nullptr);
         s->kind = ObjectKind::Super;
-        s->superThis = self;
+        s->superThis = self ? self : fn;
         s->slots = {Value(act.home)};
         return Value(s);
     };
@@ -131,7 +134,7 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     // Suppressing this also drops its preload; the other suppress flags
     // only keep the local variable away.
     if ((f & 0x01) && !(f & 0x02)) {
-        preload(Value(self));
+        preload(self ? Value(self) : Value());
     }
     if (f & 0x04) {
         preload(Value(arguments));
@@ -1459,7 +1462,7 @@ Activation::Flow Activation::CallMethod() {
             const Value ctor = h ? vm_.Get(h, "__constructor__") : Value();
             Push(vm_.Call(ctor, obj->superThis, args, h ? h->proto : nullptr));
         } else {
-            Push(vm_.Call(target, nullptr, args));
+            Push(vm_.CallWithoutThis(target, args));
         }
         return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "swf/avm1/activation.h"
 #include "swf/avm1/builtins/builtins.h"
@@ -813,6 +814,7 @@ std::vector<std::string> Interpreter::EnumerableNames(Object* obj) {
 }
 
 Value Interpreter::Call(const Value& fn, Object* self, Args& args, Object* home) {
+    const bool noThis = std::exchange(noThisNext_, false);
     Object* f = fn.AsObject();
     if (!f || Aborted() || throwing_) {
         return Value();
@@ -836,7 +838,7 @@ Value Interpreter::Call(const Value& fn, Object* self, Args& args, Object* home)
         return Value();
     }
     ++callDepth;
-    Value r = RunFunction(*this, f, self, args, home);
+    Value r = RunFunction(*this, f, self, args, home, noThis);
     --callDepth;
     return r;
 }
@@ -1005,7 +1007,7 @@ void Interpreter::RunTimers(double now) {
         }
         Args args = t.args;
         if (t.method.empty()) {
-            Call(t.target, nullptr, args);
+            CallWithoutThis(t.target, args);
         } else {
             CallMethod(t.target, t.method, args);
         }

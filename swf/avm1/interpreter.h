@@ -128,6 +128,12 @@ class Interpreter {
     // Calls a function value with `self` as this. `superProto`: where
     // `super` looks for methods inside the call.
     Value Call(const Value& fn, Object* self, Args& args, Object* superProto = nullptr);
+    // Calls a function with `this` undefined inside (a CallMethod of the
+    // empty name, an interval set on a plain function).
+    Value CallWithoutThis(const Value& fn, Args& args) {
+        noThisNext_ = true;
+        return Call(fn, nullptr, args);
+    }
     Value CallMethod(const Value& target, const std::string& name, Args& args);
     Value Construct(const Value& ctor, Args& args);
     bool InstanceOf(Object* obj, Object* ctor);
@@ -224,6 +230,7 @@ class Interpreter {
     Heap heap_;
     friend void InstallBuiltins(Interpreter& vm);
     bool throwing_ = false;
+    bool noThisNext_ = false;  // see CallWithoutThis
     Value thrown_;
     RunStatus abort_ = RunStatus::Ok;
     std::chrono::steady_clock::time_point deadline_;
