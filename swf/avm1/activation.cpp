@@ -45,6 +45,33 @@ bool IsNumeric(Interpreter& vm, const Value& v) {
     return false;
 }
 
+// The object on a prototype chain that holds `name` itself.
+Object* HolderOf(Object* start, const std::string& name) {
+    int guard = 0;
+    for (Object* o = start; o && guard < 256; o = o->proto, ++guard) {
+        if (o->FindOwn(name)) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+// super(): the constructor of the class above runs on this. A built-in
+// class makes this one of its own, as `new` would.
+Value CallSuperConstructor(Interpreter& vm, Object* super, Args& args) {
+    Object* h = super->slots.empty() ? nullptr : super->slots[0].AsObject();
+    const Value ctor = h ? vm.Get(h, "__constructor__") : Value();
+    Object* self = super->superThis;
+    Object* c = ctor.AsObject();
+    if (c && c->nativeConstruct && self &&
+        (self->kind == ObjectKind::Plain || self->kind == ObjectKind::Array ||
+         self->kind == ObjectKind::Date)) {
+        c->nativeConstruct(vm, self, args);
+        return Value();
+    }
+    return vm.Call(ctor, self, args, h ? h->proto : nullptr);
+}
+
 }  // namespace
 
 // --- Entry points ------------------------------------------------------------
@@ -55,6 +82,7 @@ void RunBlock(Interpreter& vm, SpriteState& clip, const std::uint8_t* code, std:
     act.locals = vm.ClipObject(clip);
     act.registers.resize(4);
     act.Run();
+    vm.lostThrow = false;
 }
 
 Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object* home,
@@ -1426,9 +1454,7 @@ Activation::Flow Activation::CallFunction() {
     Value fn = GetVariable(name);
     // super() runs the constructor of the class above.
     if (Object* o = fn.AsObject(); o && o->kind == ObjectKind::Super) {
-        Object* h = o->slots.empty() ? nullptr : o->slots[0].AsObject();
-        const Value ctor = h ? vm_.Get(h, "__constructor__") : Value();
-        Push(vm_.Call(ctor, o->superThis, args, h ? h->proto : nullptr));
+        Push(CallSuperConstructor(vm_, o, args));
         return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
     }
     // A function found on a with object or among a function's locals runs
@@ -1458,9 +1484,7 @@ Activation::Flow Activation::CallMethod() {
     if (name.empty()) {
         // Calling the object itself; on super, the parent class constructor.
         if (obj && obj->kind == ObjectKind::Super) {
-            Object* h = obj->slots.empty() ? nullptr : obj->slots[0].AsObject();
-            const Value ctor = h ? vm_.Get(h, "__constructor__") : Value();
-            Push(vm_.Call(ctor, obj->superThis, args, h ? h->proto : nullptr));
+            Push(CallSuperConstructor(vm_, obj, args));
         } else {
             Push(vm_.CallWithoutThis(target, args));
         }
@@ -1469,8 +1493,16 @@ Activation::Flow Activation::CallMethod() {
     if (obj && obj->kind == ObjectKind::Super) {
         Object* h = obj->slots.empty() ? nullptr : obj->slots[0].AsObject();
         const Value fn = vm_.Get(obj, name);
-        // The method's own super goes one class up, wherever it was found.
-        Push(vm_.Call(fn, obj->superThis, args, h ? h->proto : nullptr));
+        // The method's own super goes one class up; from version 7 on, to
+        // just below the class that holds the method when that is further up.
+        Object* next = h ? h->proto : nullptr;
+        if (Object* holder = version >= 7 && next ? HolderOf(next, name) : nullptr;
+            holder && holder != next) {
+            while (next->proto && next->proto != holder) {
+                next = next->proto;
+            }
+        }
+        Push(vm_.Call(fn, obj->superThis, args, next));
         return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
     }
     Object* self = vm_.ToObject(target);
@@ -1480,8 +1512,15 @@ Activation::Flow Activation::CallMethod() {
     }
     // Inside the method, super starts above the prototype of this, wherever
     // the method was found.
+    // From version 7 on, super starts above the class that holds the method.
+    Object* home = self->proto;
+    if (version >= 7) {
+        if (Object* holder = HolderOf(self, name); holder && holder != self) {
+            home = holder;
+        }
+    }
     const Value fn = vm_.GetMember(target, name);
-    Push(vm_.Call(fn, self, args, self->proto));
+    Push(vm_.Call(fn, self, args, home));
     return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
 }
 
@@ -1673,6 +1712,10 @@ Activation::Flow Activation::Try(const std::uint8_t* data, std::size_t length, s
         hasCatch ? std::min(catchBegin + catchSize, size_) : catchBegin;
 
     Flow flow = RunRange(tryBegin, catchBegin);
+    if (vm_.lostThrow && !vm_.Throwing() && !vm_.Aborted()) {
+        vm_.lostThrow = false;
+        vm_.Throw(Value());
+    }
     bool jumpedOut = flow == Flow::Next && exitPc_ != catchBegin;
     std::size_t next = jumpedOut ? exitPc_ : after;
     if (vm_.Throwing() && !vm_.Aborted() && hasCatch) {
@@ -1701,6 +1744,7 @@ Activation::Flow Activation::Try(const std::uint8_t* data, std::size_t length, s
         const Flow finallyFlow =
             RunRange(finallyBegin, std::min(finallyBegin + finallySize, size_));
         if (finallyFlow == Flow::Return || vm_.Throwing()) {
+            vm_.lostThrow = wasThrowing && finallyFlow == Flow::Return && !vm_.Throwing();
             flow = finallyFlow;
         } else {
             if (wasThrowing) {

@@ -756,6 +756,17 @@ Value Interpreter::GetMember(const Value& target, const std::string& name) {
         return Get(o, name);
     }
     if (target.IsString()) {
+        // A string's members come from whatever _global.String is now: a
+        // replaced constructor makes the object, anything else has none.
+        const Value ctor = Get(global, "String");
+        if (ctor.AsObject() != stringCtor) {
+            Object* c = ctor.AsObject();
+            if (!c || !c->IsFunction()) {
+                return Value();
+            }
+            Args args{target};
+            return GetMember(Construct(ctor, args), name);
+        }
         if (name == "length") {
             const std::string& s = target.AsString();
             return Value(static_cast<double>(Utf8Length(s)));
@@ -1026,7 +1037,7 @@ void Interpreter::CollectGarbage() {
     }
     std::vector<Object*> roots{global,      objectProto, functionProto, arrayProto,
                                stringProto, numberProto, booleanProto,  movieClipProto,
-                               errorProto,  dateProto,   classRegistry};
+                               errorProto,  dateProto,   classRegistry, stringCtor};
     for (const Timer& t : timers) {
         Heap::MarkValue(t.target, roots);
         for (const Value& v : t.args) {

@@ -179,6 +179,7 @@ class Interpreter {
     Object* textFieldProto = nullptr;  // the objects of edit texts start here
     Object* functionCtor = nullptr;    // every function's constructor
     Object* objectCtor = nullptr;      // the constructor of plain objects
+    Object* stringCtor = nullptr;      // the built-in String
     // Native functions by number, as ASnative(a, b) finds them.
     std::unordered_map<int, NativeFn> nativeTable;
     std::unordered_map<int, NativeFn> nativeConstructTable;  // when `new` differs
@@ -214,6 +215,10 @@ class Interpreter {
     InputState input;  // kept up to date by the timeline's input handling
 
     int callDepth = 0;
+    // A finally block returned while a throw was pending: the function
+    // returns its value, and the throw comes back without its value at the
+    // end of the try block that encloses the call.
+    bool lostThrow = false;
     // Set by `new` for the script function it is about to run.
     bool constructNext = false;
     // Activations running now (their stacks and registers are GC roots).
