@@ -1404,9 +1404,13 @@ Activation::Flow Activation::DefineFunction(const std::uint8_t* data, std::size_
             fn->target = place->sprite;
         }
     }
+    // The function and its prototype object follow the Function and Object
+    // classes there are now, which a script may have replaced.
     Object* f = vm_.NewFunction(nullptr);
     f->script = fn;
-    Object* proto = vm_.NewObject();
+    Interpreter::LinkPrototype(f, vm_.CurrentPrototype("Function"));
+    Object* proto = vm_.NewObject(nullptr);
+    Interpreter::LinkPrototype(proto, vm_.CurrentPrototype("Object"));
     proto->SetOwn("constructor", Value(f), kDontEnum | kDontDelete);
     f->SetOwn("prototype", Value(proto), kDontEnum | kDontDelete);
     if (fn->name.empty()) {
@@ -1556,7 +1560,8 @@ Activation::Flow Activation::InitArray() {
 
 Activation::Flow Activation::InitObject() {
     const double n = vm_.ToNumber(Pop());
-    Object* o = vm_.NewObject();
+    Object* o = vm_.NewObject(nullptr);
+    Interpreter::LinkPrototype(o, vm_.CurrentPrototype("Object"));
     o->SetOwn("constructor", Value(vm_.objectCtor), kDontEnum | kDontDelete);
     std::size_t count = n > 0 && n < 1e9 ? static_cast<std::size_t>(n) : 0;
     count = std::min(count, stack.size() / 2 + 1);

@@ -193,6 +193,17 @@ Object* Interpreter::ToObject(const Value& v) {
         o->SetProto(booleanProto);
     }
     o->primitive = v;
+    // A number or boolean becomes an object as `new` would make it, with
+    // the constructor links of its own.
+    if (!v.IsString()) {
+        const Property* c = o->proto ? o->proto->FindOwn("constructor") : nullptr;
+        if (c) {
+            o->SetOwn("__constructor__", c->value, kDontEnum).versionFlags = kVersion6;
+            if (version_ < 7) {
+                o->SetOwn("constructor", c->value, kDontEnum);
+            }
+        }
+    }
     return o;
 }
 
@@ -315,6 +326,18 @@ Object* Interpreter::NewArray(std::vector<Value> elements) {
     return o;
 }
 
+Value Interpreter::CurrentPrototype(const std::string& className) {
+    const Property* p = global ? global->FindOwn(className) : nullptr;
+    Object* ctor = p ? p->value.AsObject() : nullptr;
+    const Property* pp = ctor ? ctor->FindOwn("prototype") : nullptr;
+    return pp ? pp->value : Value();
+}
+
+void Interpreter::LinkPrototype(Object* o, const Value& proto) {
+    o->proto = proto.AsObject();
+    o->SetOwn("__proto__", proto, kDontEnum | kDontDelete);
+}
+
 Object* Interpreter::NewFunction(NativeFn fn, NativeFn construct) {
     Object* f = heap_.New(ObjectKind::Function);
     f->SetProto(functionProto);
@@ -348,7 +371,12 @@ void Interpreter::Constant(Object* target, const std::string& name, Value v, std
 Object* Interpreter::ClipObject(SpriteState& clip) {
     if (!clip.scriptObject) {
         Object* o = heap_.New(ObjectKind::MovieClip);
-        o->SetProto(clip.textField && textFieldProto ? textFieldProto : movieClipProto);
+        Object* proto = clip.textField && textFieldProto ? textFieldProto : nullptr;
+        if (!proto) {
+            // A clip takes the prototype of the MovieClip class there is now.
+            proto = CurrentPrototype("MovieClip").AsObject();
+        }
+        o->SetProto(proto ? proto : movieClipProto);
         DisplayObject* place = host_.PlaceOf(clip);
         if (place && place->sprite.get() == &clip) {
             o->clip = place->sprite;
@@ -773,11 +801,8 @@ Value Interpreter::GetMember(const Value& target, const std::string& name) {
         }
         return GetFromChain(ToObject(target), stringProto, name);
     }
-    if (target.IsNumber()) {
-        return GetFromChain(ToObject(target), numberProto, name);
-    }
-    if (target.IsBool()) {
-        return GetFromChain(ToObject(target), booleanProto, name);
+    if (target.IsNumber() || target.IsBool()) {
+        return Get(ToObject(target), name);
     }
     return Value();
 }

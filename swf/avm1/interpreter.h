@@ -99,6 +99,12 @@ class Interpreter {
     Object* NewObject(Object* proto);
     Object* NewObject() { return NewObject(objectProto); }
     Object* NewArray(std::vector<Value> elements = {});
+    // The `prototype` of the global class `className` as it is now: scripts
+    // may replace the class, and new objects follow (undefined when gone).
+    Value CurrentPrototype(const std::string& className);
+    // Links `o` to the prototype value `proto`, whatever it is: __proto__
+    // reads it back, lookups follow it when it is an object.
+    static void LinkPrototype(Object* o, const Value& proto);
     Object* NewFunction(NativeFn fn, NativeFn construct = nullptr);
     Object* NewError(const std::string& message);
     // A native method on `target`, hidden from enumeration as built-ins are.
