@@ -169,7 +169,9 @@ Value Interpreter::ToPrimitive(const Value& v, bool preferString) {
     const Value f = Get(o, preferString ? "toString" : "valueOf");
     if (f.AsObject() && f.AsObject()->IsFunction()) {
         Args none;
-        return Call(f, o, none);
+        // super converts with the methods of the classes above, on this.
+        Object* self = o->kind == ObjectKind::Super && o->superThis ? o->superThis : o;
+        return Call(f, self, none);
     }
     return v;
 }
