@@ -45,6 +45,33 @@ bool IsNumeric(Interpreter& vm, const Value& v) {
     return false;
 }
 
+// The object on a prototype chain that holds `name` itself.
+Object* HolderOf(Object* start, const std::string& name) {
+    int guard = 0;
+    for (Object* o = start; o && guard < 256; o = o->proto, ++guard) {
+        if (o->FindOwn(name)) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+// super(): the constructor of the class above runs on this. A built-in
+// class makes this one of its own, as `new` would.
+Value CallSuperConstructor(Interpreter& vm, Object* super, Args& args) {
+    Object* h = super->slots.empty() ? nullptr : super->slots[0].AsObject();
+    const Value ctor = h ? vm.Get(h, "__constructor__") : Value();
+    Object* self = super->superThis;
+    Object* c = ctor.AsObject();
+    if (c && c->nativeConstruct && self &&
+        (self->kind == ObjectKind::Plain || self->kind == ObjectKind::Array ||
+         self->kind == ObjectKind::Date)) {
+        c->nativeConstruct(vm, self, args);
+        return Value();
+    }
+    return vm.Call(ctor, self, args, h ? h->proto : nullptr);
+}
+
 }  // namespace
 
 // --- Entry points ------------------------------------------------------------
@@ -55,9 +82,11 @@ void RunBlock(Interpreter& vm, SpriteState& clip, const std::uint8_t* code, std:
     act.locals = vm.ClipObject(clip);
     act.registers.resize(4);
     act.Run();
+    vm.lostThrow = false;
 }
 
-Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object* home) {
+Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object* home,
+                  bool noThis) {
     const ScriptFunction& sf = *fn->script;
     SpriteState* target = nullptr;
     auto held = sf.target.lock();
@@ -71,7 +100,7 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     }
     // A function called without an object runs on its clip and has no super.
     const bool hasThis = self != nullptr;
-    if (!self) {
+    if (!self && !noThis) {
         self = vm.ClipObject(*target);
     }
     Object* caller = vm.running.empty() ? nullptr : vm.running.back()->callee;
@@ -80,7 +109,9 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     act.constructing = vm.constructNext;
     vm.constructNext = false;
     act.callee = fn;
-    act.home = home ? home : self->proto;
+    // Without this, super still reaches the methods above the function's
+    // own object.
+    act.home = home ? home : (self ? self->proto : fn->proto);
     act.scope = sf.scope;
     if (act.scope.empty()) {
         act.scope.push_back(vm.ClipObject(*target));
@@ -97,12 +128,12 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     act.arguments = arguments;
 
     auto makeSuper = [&]() -> Value {
-        if (!hasThis) {
+        if (!hasThis && !noThis) {
             return Value();
         }
         Object* s = vm.NewObject(nullptr);
         s->kind = ObjectKind::Super;
-        s->superThis = self;
+        s->superThis = self ? self : fn;
         s->slots = {Value(act.home)};
         return Value(s);
     };
@@ -131,7 +162,7 @@ Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object*
     // Suppressing this also drops its preload; the other suppress flags
     // only keep the local variable away.
     if ((f & 0x01) && !(f & 0x02)) {
-        preload(Value(self));
+        preload(self ? Value(self) : Value());
     }
     if (f & 0x04) {
         preload(Value(arguments));
@@ -1376,9 +1407,13 @@ Activation::Flow Activation::DefineFunction(const std::uint8_t* data, std::size_
             fn->target = place->sprite;
         }
     }
+    // The function and its prototype object follow the Function and Object
+    // classes there are now, which a script may have replaced.
     Object* f = vm_.NewFunction(nullptr);
     f->script = fn;
-    Object* proto = vm_.NewObject();
+    Interpreter::LinkPrototype(f, vm_.CurrentPrototype("Function"));
+    Object* proto = vm_.NewObject(nullptr);
+    Interpreter::LinkPrototype(proto, vm_.CurrentPrototype("Object"));
     proto->SetOwn("constructor", Value(f), kDontEnum | kDontDelete);
     f->SetOwn("prototype", Value(proto), kDontEnum | kDontDelete);
     if (fn->name.empty()) {
@@ -1426,9 +1461,7 @@ Activation::Flow Activation::CallFunction() {
     Value fn = GetVariable(name);
     // super() runs the constructor of the class above.
     if (Object* o = fn.AsObject(); o && o->kind == ObjectKind::Super) {
-        Object* h = o->slots.empty() ? nullptr : o->slots[0].AsObject();
-        const Value ctor = h ? vm_.Get(h, "__constructor__") : Value();
-        Push(vm_.Call(ctor, o->superThis, args, h ? h->proto : nullptr));
+        Push(CallSuperConstructor(vm_, o, args));
         return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
     }
     // A function found on a with object or among a function's locals runs
@@ -1458,19 +1491,25 @@ Activation::Flow Activation::CallMethod() {
     if (name.empty()) {
         // Calling the object itself; on super, the parent class constructor.
         if (obj && obj->kind == ObjectKind::Super) {
-            Object* h = obj->slots.empty() ? nullptr : obj->slots[0].AsObject();
-            const Value ctor = h ? vm_.Get(h, "__constructor__") : Value();
-            Push(vm_.Call(ctor, obj->superThis, args, h ? h->proto : nullptr));
+            Push(CallSuperConstructor(vm_, obj, args));
         } else {
-            Push(vm_.Call(target, nullptr, args));
+            Push(vm_.CallWithoutThis(target, args));
         }
         return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
     }
     if (obj && obj->kind == ObjectKind::Super) {
         Object* h = obj->slots.empty() ? nullptr : obj->slots[0].AsObject();
         const Value fn = vm_.Get(obj, name);
-        // The method's own super goes one class up, wherever it was found.
-        Push(vm_.Call(fn, obj->superThis, args, h ? h->proto : nullptr));
+        // The method's own super goes one class up; from version 7 on, to
+        // just below the class that holds the method when that is further up.
+        Object* next = h ? h->proto : nullptr;
+        if (Object* holder = version >= 7 && next ? HolderOf(next, name) : nullptr;
+            holder && holder != next) {
+            while (next->proto && next->proto != holder) {
+                next = next->proto;
+            }
+        }
+        Push(vm_.Call(fn, obj->superThis, args, next));
         return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
     }
     Object* self = vm_.ToObject(target);
@@ -1480,8 +1519,15 @@ Activation::Flow Activation::CallMethod() {
     }
     // Inside the method, super starts above the prototype of this, wherever
     // the method was found.
+    // From version 7 on, super starts above the class that holds the method.
+    Object* home = self->proto;
+    if (version >= 7) {
+        if (Object* holder = HolderOf(self, name); holder && holder != self) {
+            home = holder;
+        }
+    }
     const Value fn = vm_.GetMember(target, name);
-    Push(vm_.Call(fn, self, args, self->proto));
+    Push(vm_.Call(fn, self, args, home));
     return vm_.Throwing() || vm_.Aborted() ? Flow::Stop : Flow::Next;
 }
 
@@ -1517,7 +1563,8 @@ Activation::Flow Activation::InitArray() {
 
 Activation::Flow Activation::InitObject() {
     const double n = vm_.ToNumber(Pop());
-    Object* o = vm_.NewObject();
+    Object* o = vm_.NewObject(nullptr);
+    Interpreter::LinkPrototype(o, vm_.CurrentPrototype("Object"));
     o->SetOwn("constructor", Value(vm_.objectCtor), kDontEnum | kDontDelete);
     std::size_t count = n > 0 && n < 1e9 ? static_cast<std::size_t>(n) : 0;
     count = std::min(count, stack.size() / 2 + 1);
@@ -1673,6 +1720,10 @@ Activation::Flow Activation::Try(const std::uint8_t* data, std::size_t length, s
         hasCatch ? std::min(catchBegin + catchSize, size_) : catchBegin;
 
     Flow flow = RunRange(tryBegin, catchBegin);
+    if (vm_.lostThrow && !vm_.Throwing() && !vm_.Aborted()) {
+        vm_.lostThrow = false;
+        vm_.Throw(Value());
+    }
     bool jumpedOut = flow == Flow::Next && exitPc_ != catchBegin;
     std::size_t next = jumpedOut ? exitPc_ : after;
     if (vm_.Throwing() && !vm_.Aborted() && hasCatch) {
@@ -1701,6 +1752,7 @@ Activation::Flow Activation::Try(const std::uint8_t* data, std::size_t length, s
         const Flow finallyFlow =
             RunRange(finallyBegin, std::min(finallyBegin + finallySize, size_));
         if (finallyFlow == Flow::Return || vm_.Throwing()) {
+            vm_.lostThrow = wasThrowing && finallyFlow == Flow::Return && !vm_.Throwing();
             flow = finallyFlow;
         } else {
             if (wasThrowing) {

@@ -13,8 +13,10 @@ namespace marlin::swf::avm1 {
 
 // Runs a frame's actions on `clip`.
 void RunBlock(Interpreter& vm, SpriteState& clip, const std::uint8_t* code, std::size_t size);
-// Runs a script function (DefineFunction/DefineFunction2 body).
-Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object* home);
+// Runs a script function (DefineFunction/DefineFunction2 body). `noThis`:
+// this stays undefined instead of standing for the function's clip.
+Value RunFunction(Interpreter& vm, Object* fn, Object* self, Args& args, Object* home,
+                  bool noThis = false);
 
 class Activation {
   public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "swf/avm1/activation.h"
 #include "swf/avm1/builtins/builtins.h"
@@ -188,7 +189,9 @@ Value Interpreter::ToPrimitive(const Value& v, bool preferString) {
     const Value f = Get(o, preferString ? "toString" : "valueOf");
     if (f.AsObject() && f.AsObject()->IsFunction()) {
         Args none;
-        return Call(f, o, none);
+        // super converts with the methods of the classes above, on this.
+        Object* self = o->kind == ObjectKind::Super && o->superThis ? o->superThis : o;
+        return Call(f, self, none);
     }
     return v;
 }
@@ -212,6 +215,17 @@ Object* Interpreter::ToObject(const Value& v) {
         o->SetProto(booleanProto);
     }
     o->primitive = v;
+    // A number or boolean becomes an object as `new` would make it, with
+    // the constructor links of its own.
+    if (!v.IsString()) {
+        const Property* c = o->proto ? o->proto->FindOwn("constructor") : nullptr;
+        if (c) {
+            o->SetOwn("__constructor__", c->value, kDontEnum).versionFlags = kVersion6;
+            if (version_ < 7) {
+                o->SetOwn("constructor", c->value, kDontEnum);
+            }
+        }
+    }
     return o;
 }
 
@@ -357,6 +371,18 @@ Object* Interpreter::NewArray(std::vector<Value> elements) {
     return o;
 }
 
+Value Interpreter::CurrentPrototype(const std::string& className) {
+    const Property* p = global ? global->FindOwn(className) : nullptr;
+    Object* ctor = p ? p->value.AsObject() : nullptr;
+    const Property* pp = ctor ? ctor->FindOwn("prototype") : nullptr;
+    return pp ? pp->value : Value();
+}
+
+void Interpreter::LinkPrototype(Object* o, const Value& proto) {
+    o->proto = proto.AsObject();
+    o->SetOwn("__proto__", proto, kDontEnum | kDontDelete);
+}
+
 Object* Interpreter::NewFunction(NativeFn fn, NativeFn construct) {
     Object* f = heap_.New(ObjectKind::Function);
     f->SetProto(functionProto);
@@ -390,7 +416,12 @@ void Interpreter::Constant(Object* target, const std::string& name, Value v, std
 Object* Interpreter::ClipObject(SpriteState& clip) {
     if (!clip.scriptObject) {
         Object* o = heap_.New(ObjectKind::MovieClip);
-        o->SetProto(clip.textField && textFieldProto ? textFieldProto : movieClipProto);
+        Object* proto = clip.textField && textFieldProto ? textFieldProto : nullptr;
+        if (!proto) {
+            // A clip takes the prototype of the MovieClip class there is now.
+            proto = CurrentPrototype("MovieClip").AsObject();
+        }
+        o->SetProto(proto ? proto : movieClipProto);
         DisplayObject* place = host_.PlaceOf(clip);
         if (place && place->sprite.get() == &clip) {
             o->clip = place->sprite;
@@ -910,17 +941,25 @@ Value Interpreter::GetMember(const Value& target, const std::string& name) {
         return Get(o, name);
     }
     if (target.IsString()) {
+        // A string's members come from whatever _global.String is now: a
+        // replaced constructor makes the object, anything else has none.
+        const Value ctor = Get(global, "String");
+        if (ctor.AsObject() != stringCtor) {
+            Object* c = ctor.AsObject();
+            if (!c || !c->IsFunction()) {
+                return Value();
+            }
+            Args args{target};
+            return GetMember(Construct(ctor, args), name);
+        }
         if (name == "length") {
             const std::string& s = target.AsString();
             return Value(static_cast<double>(Utf8Length(s)));
         }
         return GetFromChain(ToObject(target), stringProto, name);
     }
-    if (target.IsNumber()) {
-        return GetFromChain(ToObject(target), numberProto, name);
-    }
-    if (target.IsBool()) {
-        return GetFromChain(ToObject(target), booleanProto, name);
+    if (target.IsNumber() || target.IsBool()) {
+        return Get(ToObject(target), name);
     }
     return Value();
 }
@@ -968,6 +1007,7 @@ std::vector<std::string> Interpreter::EnumerableNames(Object* obj) {
 }
 
 Value Interpreter::Call(const Value& fn, Object* self, Args& args, Object* home) {
+    const bool noThis = std::exchange(noThisNext_, false);
     Object* f = fn.AsObject();
     if (!f || Aborted() || throwing_) {
         return Value();
@@ -991,7 +1031,7 @@ Value Interpreter::Call(const Value& fn, Object* self, Args& args, Object* home)
         return Value();
     }
     ++callDepth;
-    Value r = RunFunction(*this, f, self, args, home);
+    Value r = RunFunction(*this, f, self, args, home, noThis);
     --callDepth;
     return r;
 }
@@ -1169,7 +1209,7 @@ void Interpreter::RunTimers(double now) {
         }
         Args args = t.args;
         if (t.method.empty()) {
-            Call(t.target, nullptr, args);
+            CallWithoutThis(t.target, args);
         } else {
             CallMethod(t.target, t.method, args);
         }
@@ -1186,9 +1226,9 @@ void Interpreter::CollectGarbage() {
     if (!running.empty()) {
         return;
     }
-    std::vector<Object*> roots{global,      objectProto, functionProto, arrayProto,
-                               stringProto, numberProto, booleanProto,  movieClipProto,
-                               errorProto,  dateProto,   classRegistry, selection};
+    std::vector<Object*> roots{global,        objectProto,  functionProto,  arrayProto, stringProto,
+                               numberProto,   booleanProto, movieClipProto, errorProto, dateProto,
+                               classRegistry, selection,    stringCtor};
     for (const Timer& t : timers) {
         Heap::MarkValue(t.target, roots);
         for (const Value& v : t.args) {

@@ -100,6 +100,12 @@ class Interpreter {
     Object* NewObject(Object* proto);
     Object* NewObject() { return NewObject(objectProto); }
     Object* NewArray(std::vector<Value> elements = {});
+    // The `prototype` of the global class `className` as it is now: scripts
+    // may replace the class, and new objects follow (undefined when gone).
+    Value CurrentPrototype(const std::string& className);
+    // Links `o` to the prototype value `proto`, whatever it is: __proto__
+    // reads it back, lookups follow it when it is an object.
+    static void LinkPrototype(Object* o, const Value& proto);
     Object* NewFunction(NativeFn fn, NativeFn construct = nullptr);
     Object* NewError(const std::string& message);
     // A native method on `target`, hidden from enumeration as built-ins are.
@@ -132,6 +138,12 @@ class Interpreter {
     // Calls a function value with `self` as this. `superProto`: where
     // `super` looks for methods inside the call.
     Value Call(const Value& fn, Object* self, Args& args, Object* superProto = nullptr);
+    // Calls a function with `this` undefined inside (a CallMethod of the
+    // empty name, an interval set on a plain function).
+    Value CallWithoutThis(const Value& fn, Args& args) {
+        noThisNext_ = true;
+        return Call(fn, nullptr, args);
+    }
     Value CallMethod(const Value& target, const std::string& name, Args& args);
     Value Construct(const Value& ctor, Args& args);
     bool InstanceOf(Object* obj, Object* ctor);
@@ -180,6 +192,7 @@ class Interpreter {
     Object* textFieldProto = nullptr;  // the objects of edit texts start here
     Object* functionCtor = nullptr;    // every function's constructor
     Object* objectCtor = nullptr;      // the constructor of plain objects
+    Object* stringCtor = nullptr;      // the built-in String
     // Native functions by number, as ASnative(a, b) finds them.
     std::unordered_map<int, NativeFn> nativeTable;
     std::unordered_map<int, NativeFn> nativeConstructTable;  // when `new` differs
@@ -216,6 +229,10 @@ class Interpreter {
     InputState input;  // kept up to date by the timeline's input handling
 
     int callDepth = 0;
+    // A finally block returned while a throw was pending: the function
+    // returns its value, and the throw comes back without its value at the
+    // end of the try block that encloses the call.
+    bool lostThrow = false;
     // Set by `new` for the script function it is about to run.
     bool constructNext = false;
     // Activations running now (their stacks and registers are GC roots).
@@ -237,6 +254,7 @@ class Interpreter {
     Heap heap_;
     friend void InstallBuiltins(Interpreter& vm);
     bool throwing_ = false;
+    bool noThisNext_ = false;  // see CallWithoutThis
     Value thrown_;
     RunStatus abort_ = RunStatus::Ok;
     std::chrono::steady_clock::time_point deadline_;

@@ -20,7 +20,7 @@ Value BooleanConstruct(Interpreter& vm, Object* self, Args& args) {
 
 Value ToStringMethod(Interpreter&, Object* self, Args&) {
     if (!self || !self->primitive.IsBool()) {
-        return Value("[object Object]");
+        return Value();  // no text: printing shows the type
     }
     return Value(self->primitive.AsBool() ? "true" : "false");
 }

@@ -80,6 +80,16 @@ inline Value Arg(const Args& args, std::size_t i) {
     return i < args.size() ? args[i] : Value();
 }
 
+// The text of an argument as library methods read it: a String object
+// gives the text it holds without asking its methods.
+inline std::string TextOf(Interpreter& vm, const Value& v) {
+    Object* o = v.AsObject();
+    if (o && o->kind == ObjectKind::String && o->primitive.IsString()) {
+        return o->primitive.AsString();
+    }
+    return vm.ToString(v);
+}
+
 // A class: constructor function with `prototype`, and `constructor` on it;
 // installed on _global under `name`.
 Object* DefineClass(Interpreter& vm, const std::string& name, Object* proto, NativeFn call,

@@ -166,8 +166,16 @@ Value Utc(Interpreter& vm, Object*, Args& args) {
 
 enum Field { kYear, kMonth, kDay, kHours, kMinutes, kSeconds, kMs, kWeekDay, kShortYear };
 
+bool IsDate(const Object* self) {
+    return self && self->kind == ObjectKind::Date;
+}
+
+// Getters on an object that is no date give undefined.
 template <Field F>
 Value Getter(Interpreter&, Object* self, Args&) {
+    if (!IsDate(self)) {
+        return Value();
+    }
     const double t = TimeOf(self);
     if (!std::isfinite(t)) {
         return Value(std::nan(""));
@@ -197,7 +205,7 @@ Value Getter(Interpreter&, Object* self, Args&) {
 }
 
 Value GetTime(Interpreter&, Object* self, Args&) {
-    return Value(TimeOf(self));
+    return IsDate(self) ? Value(TimeOf(self)) : Value();
 }
 
 Value SetTime(Interpreter& vm, Object* self, Args& args) {

@@ -1,5 +1,6 @@
 // Function: call and apply.
 #include "swf/avm1/builtins/builtins.h"
+#include "swf/avm1/builtins/class_kit.h"
 
 namespace marlin::swf::avm1 {
 
@@ -9,11 +10,11 @@ Value FunctionCall(Interpreter& vm, Object*, Args&) {
     return Value(vm.NewFunction(nullptr));
 }
 
+// Without an object to call on, the function gets a fresh bare object
+// (no prototype) as this.
 Object* ThisFor(Interpreter& vm, const Value& v) {
-    if (v.IsNullish()) {
-        return nullptr;
-    }
-    return vm.ToObject(v);
+    Object* o = v.IsNullish() ? nullptr : vm.ToObject(v);
+    return o ? o : vm.NewObject(nullptr);
 }
 
 Value Call(Interpreter& vm, Object* self, Args& args) {
@@ -45,6 +46,7 @@ constexpr MethodEntry kPrototypeMethods[] = {
 void InstallFunctionClass(Interpreter& vm) {
     DefineClass(vm, "Function", vm.functionProto, FunctionCall);
     InstallMethods(vm, vm.functionProto, kPrototypeMethods);
+    SetVersion(vm.functionProto, {"call", "apply"}, kVersion6);
 }
 
 }  // namespace marlin::swf::avm1

@@ -28,7 +28,7 @@ Value NumberConstruct(Interpreter& vm, Object* self, Args& args) {
 
 Value ToStringMethod(Interpreter& vm, Object* self, Args& args) {
     if (!self || self->kind != ObjectKind::Number) {
-        return Value("[object Object]");
+        return Value();  // no text: printing shows the type
     }
     const double n = ThisNumber(vm, self);
     const Value radix = Arg(args, 0);

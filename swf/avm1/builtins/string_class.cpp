@@ -62,16 +62,6 @@ std::string ThisString(Interpreter& vm, Object* self) {
     return text;
 }
 
-// The text of an argument: a String object gives the text it holds
-// without asking its methods.
-std::string TextOf(Interpreter& vm, const Value& v) {
-    Object* o = v.AsObject();
-    if (o && o->kind == ObjectKind::String && o->primitive.IsString()) {
-        return o->primitive.AsString();
-    }
-    return vm.ToString(v);
-}
-
 Value StringCall(Interpreter& vm, Object*, Args& args) {
     return Value(args.empty() ? std::string() : vm.ToString(args[0]));
 }
@@ -320,6 +310,7 @@ constexpr MethodEntry kPrototypeMethods[] = {
 void InstallStringClass(Interpreter& vm) {
     vm.stringProto = vm.NewObject(vm.objectProto);
     Object* ctor = DefineClass(vm, "String", vm.stringProto, StringCall, StringConstruct);
+    vm.stringCtor = ctor;
     SetFlags(ctor, {"prototype"}, kDontEnum | kDontDelete);
     InstallMethods(vm, vm.stringProto, kPrototypeMethods);
     vm.Method(ctor, "fromCharCode", FromCharCode);

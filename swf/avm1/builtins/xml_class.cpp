@@ -230,7 +230,7 @@ Value DocConstruct(Interpreter& vm, Object* self, Args& args) {
     InstallDocumentProperties(vm);
     InitDocument(vm, self);
     if (!args.empty() && !args[0].IsUndefined()) {
-        ParseInto(vm, self, vm.ToString(args[0]));
+        ParseInto(vm, self, TextOf(vm, args[0]));
     }
     return Value();
 }
@@ -250,14 +250,14 @@ Value CreateElementMethod(Interpreter& vm, Object*, Args& args) {
     if (Arg(args, 0).IsUndefined()) {
         return Value();
     }
-    return Value(NewNode(vm, kElement, Value(vm.ToString(args[0]))));
+    return Value(NewNode(vm, kElement, Value(TextOf(vm, args[0]))));
 }
 
 Value CreateTextNodeMethod(Interpreter& vm, Object*, Args& args) {
     if (Arg(args, 0).IsUndefined()) {
         return Value();
     }
-    return Value(NewNode(vm, kText, Value(vm.ToString(args[0]))));
+    return Value(NewNode(vm, kText, Value(TextOf(vm, args[0]))));
 }
 
 // A flag written as an object is true, after the object was asked for its
