@@ -723,9 +723,14 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
             break;
         }
     }
-    // A property the movie's version cannot see is made anew.
+    // A property the movie's version cannot see is made anew. A permanent
+    // one stays permanent, and from version 6 keeps its hidden value.
     if (Property* hidden = obj->FindOwn(name)) {
-        *hidden = Property{hidden->name, v, nullptr, nullptr, 0, 0, hidden->order};
+        const std::uint8_t kept = hidden->flags & kDontDelete;
+        if (kept && version_ >= 6) {
+            return;
+        }
+        *hidden = Property{hidden->name, v, nullptr, nullptr, kept, 0, hidden->order};
         return;
     }
     obj->SetOwn(name, v);

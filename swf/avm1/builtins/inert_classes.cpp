@@ -154,13 +154,11 @@ void InstallContextMenus(Interpreter& vm) {
                {{"copy", ContextMenuCopy}, {"hideBuiltInItems", ContextMenuHideBuiltIns}}, kHidden,
                true);
     SetVersion(proto, {"__proto__", "copy", "hideBuiltInItems", "constructor"}, kVersion7);
-    vm.global->FindOwn("ContextMenu")->versionFlags = kVersion6;
 
     Object* item = MakeClass(vm, vm.global, "ContextMenuItem", ContextMenuItemInit);
     proto = vm.Get(item, "prototype").AsObject();
     AddMethods(vm, proto, {{"copy", ContextMenuItemCopy}}, kHidden, true);
     SetVersion(proto, {"__proto__", "copy", "constructor"}, kVersion7);
-    vm.global->FindOwn("ContextMenuItem")->versionFlags = kVersion6;
 }
 
 void InstallFileReferences(Interpreter& vm) {
@@ -220,7 +218,7 @@ void InstallInertClasses(Interpreter& vm) {
          {"orientation", "pageHeight", "pageWidth", "paperHeight", "paperWidth"}) {
         AddNativeProperty(vm, printProto, name, nullptr, nullptr, 0);
     }
-    SetVersion(printProto, {"__proto__"}, kVersion7);
+    SetVersion(printProto, {"__proto__", "constructor"}, kVersion7);
 
     Object* access = vm.NewObject();
     access->SetOwn("constructor", vm.Get(vm.global, "Object"), kHiddenConst);
