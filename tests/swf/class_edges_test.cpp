@@ -2,7 +2,7 @@
 // case natives, how version 5 adds functions, geometry strings of objects
 // without valueOf, version-hidden permanent members, members that appear
 // with the first instance, XML nesting and document members, Transform's
-// matrix and Stage's scale mode setter.
+// matrix, Stage's scale mode setter and request headers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -229,6 +229,23 @@ TEST(SwfClassEdges, ScaleModeSetterWithoutArgumentChangesNothing) {
     s.Op(kPop);
     TraceMember(s, "Stage", "scaleMode");
     EXPECT_EQ(TracedFrame(6, s), (Lines{"noBorder", "exactFit"}));
+}
+
+TEST(SwfClassEdges, RequestHeadersCollectStringPairs) {
+    // l = new LoadVars(); l.addRequestHeader("K", "V"); l.addRequestHeader(["C", "B", "A"]);
+    // l.addRequestHeader("K", 1); trace(l._customHeaders); then again with XML
+    for (const char* cls : {"LoadVars", "XML"}) {
+        ScriptBuilder s;
+        NewInto(s, "l", cls, {});
+        CallOn(s, "l", "addRequestHeader", {"K", "V"});
+        s.Op(kTrace);
+        s.Push({"A", "B", "C", 3.0}).Op(kInitArray).Push({1.0});
+        s.GetVariable("l").Push({"addRequestHeader"}).Op(kCallMethod).Op(kPop);
+        CallOn(s, "l", "addRequestHeader", {"K", 1.0});
+        s.Op(kPop);
+        TraceMember(s, "l", "_customHeaders");
+        EXPECT_EQ(TracedFrame(7, s), (Lines{"undefined", "K,V,C,B"})) << cls;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "swf/avm1/builtins/class_kit.h"
+#include "swf/avm1/builtins/request_headers.h"
 #include "swf/avm1/builtins/xml_node.h"
 
 namespace marlin::swf::avm1 {
@@ -338,10 +339,6 @@ Value Zero(Interpreter&, Object*, Args&) {
     return Value(0);
 }
 
-Value DocAddRequestHeader(Interpreter&, Object*, Args&) {
-    return Value();
-}
-
 #define DOC_SLOT_GETTER(Name, slot)                            \
     Value Name(Interpreter&, Object* self, Args&) {            \
         return IsDocument(self) ? self->slots[slot] : Value(); \
@@ -430,7 +427,7 @@ void InstallXmlClasses(Interpreter& vm) {
                 {"sendAndLoad", FailingSendAndLoad}},
                0);
     AddMethods(vm, docProto,
-               {{"addRequestHeader", DocAddRequestHeader},
+               {{"addRequestHeader", AddRequestHeader},
                 {"getBytesLoaded", GetLoaded},
                 {"getBytesTotal", GetLoaded},
                 {"onData", DocOnData},
