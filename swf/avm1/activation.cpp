@@ -774,6 +774,10 @@ Value Activation::AddOperand(const Value& raw) {
     if (o && o->kind != ObjectKind::MovieClip && !callable("valueOf") && !callable("toString")) {
         return Value();
     }
+    // Before version 6 a function adds as undefined.
+    if (o && o->IsFunction() && vm_.Version() < 6) {
+        return Value();
+    }
     const Value p = vm_.ToPrimitive(raw);
     // A clip stays the clip; it converts to its path.
     return p.IsObject() && p.AsObject()->kind != ObjectKind::MovieClip ? raw : p;

@@ -902,9 +902,9 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
     }
     // A property the movie's version cannot see takes the value as a plain
     // one and loses its version bits, except that version 6 keeps the bit
-    // of version 7.
+    // of version 7. A permanent one keeps its hidden value from version 6.
     if (Property* hidden = obj->FindOwn(name)) {
-        if (hidden->flags & kReadOnly) {
+        if ((hidden->flags & kReadOnly) || ((hidden->flags & kDontDelete) && version_ >= 6)) {
             return;
         }
         hidden->value = v;

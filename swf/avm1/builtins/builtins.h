@@ -28,6 +28,7 @@ void InstallInputObjects(Interpreter& vm);
 void InstallColorClass(Interpreter& vm);
 void InstallNativeLookup(Interpreter& vm);
 void InstallNativeNumbers(Interpreter& vm);
+void InstallOldStringCase(Interpreter& vm);
 void InstallTextFormatClass(Interpreter& vm);
 void InstallTextFieldClass(Interpreter& vm);
 void InstallSelectionObject(Interpreter& vm);

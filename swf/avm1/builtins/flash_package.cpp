@@ -69,6 +69,14 @@ Value ScriptAdd(Interpreter& vm, const Value& rawA, const Value& rawB) {
 }
 
 std::string ConcatString(Interpreter& vm, const Value& v) {
+    // The native code asks for valueOf by calling it; an object without one
+    // (its prototype chain cut off) answers undefined.
+    if (Object* o = v.AsObject(); o && o->kind != ObjectKind::MovieClip) {
+        const Value valueOf = vm.Get(o, "valueOf");
+        if (!valueOf.AsObject() || !valueOf.AsObject()->IsFunction()) {
+            return vm.ToString(Value());
+        }
+    }
     const Value r = ScriptAdd(vm, Value(""), v);
     return r.IsString() ? r.AsString() : std::string();
 }

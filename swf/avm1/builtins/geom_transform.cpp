@@ -46,6 +46,14 @@ Value SetMatrix(Interpreter& vm, Object* self, Args& args) {
     DisplayObject* place = TargetPlace(vm, self);
     double m[6];
     if (place && ReadMatrix(vm, Arg(args, 0).AsObject(), m)) {
+        // _xscale, _yscale and _rotation keep reading what they read before.
+        if (!place->scriptScale) {
+            const Value clip = self->slots[1];
+            place->xScale = vm.ToNumber(vm.GetMember(clip, "_xscale"));
+            place->yScale = vm.ToNumber(vm.GetMember(clip, "_yscale"));
+            place->rotation = vm.ToNumber(vm.GetMember(clip, "_rotation"));
+            place->scriptScale = true;
+        }
         place->matrix = Matrix{m[0], m[1], m[2], m[3], m[4] * 20.0, m[5] * 20.0};
     }
     return Value();

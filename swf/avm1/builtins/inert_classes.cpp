@@ -103,6 +103,20 @@ Value ContextMenuItemCopy(Interpreter& vm, Object* self, Args&) {
     return vm.Construct(vm.Get(vm.global, "ContextMenuItem"), a);
 }
 
+// The page properties go on the class's prototype of the moment when the
+// first print job is made, not before.
+Value PrintJobInit(Interpreter& vm, Object* self, Args&) {
+    Object* proto = self ? self->proto : nullptr;
+    if (!proto || proto->FindOwn("orientation")) {
+        return Value();
+    }
+    for (const char* name :
+         {"orientation", "pageHeight", "pageWidth", "paperHeight", "paperWidth"}) {
+        AddNativeProperty(vm, proto, name, nullptr, nullptr, 0);
+    }
+    return Value();
+}
+
 void AddFileProperties(Interpreter& vm, Object* self) {
     for (const char* name :
          {"creationDate", "creator", "modificationDate", "name", "size", "type"}) {
@@ -154,13 +168,11 @@ void InstallContextMenus(Interpreter& vm) {
                {{"copy", ContextMenuCopy}, {"hideBuiltInItems", ContextMenuHideBuiltIns}}, kHidden,
                true);
     SetVersion(proto, {"__proto__", "copy", "hideBuiltInItems", "constructor"}, kVersion7);
-    vm.global->FindOwn("ContextMenu")->versionFlags = kVersion6;
 
     Object* item = MakeClass(vm, vm.global, "ContextMenuItem", ContextMenuItemInit);
     proto = vm.Get(item, "prototype").AsObject();
     AddMethods(vm, proto, {{"copy", ContextMenuItemCopy}}, kHidden, true);
     SetVersion(proto, {"__proto__", "copy", "constructor"}, kVersion7);
-    vm.global->FindOwn("ContextMenuItem")->versionFlags = kVersion6;
 }
 
 void InstallFileReferences(Interpreter& vm) {
@@ -212,15 +224,11 @@ void InstallInertClasses(Interpreter& vm) {
     AddMethods(vm, vm.Get(lc, "prototype").AsObject(),
                {{"close", NoOp}, {"connect", False}, {"domain", NoOp}, {"send", False}});
 
-    Object* print = MakeClass(vm, vm.global, "PrintJob", NoOp);
+    Object* print = MakeClass(vm, vm.global, "PrintJob", PrintJobInit);
     Object* printProto = vm.Get(print, "prototype").AsObject();
     AddMethods(vm, printProto, {{"addPage", False}, {"send", NoOp}, {"start", False}}, kHidden,
                false, kVersion7);
-    for (const char* name :
-         {"orientation", "pageHeight", "pageWidth", "paperHeight", "paperWidth"}) {
-        AddNativeProperty(vm, printProto, name, nullptr, nullptr, 0);
-    }
-    SetVersion(printProto, {"__proto__"}, kVersion7);
+    SetVersion(printProto, {"__proto__", "constructor"}, kVersion7);
 
     Object* access = vm.NewObject();
     access->SetOwn("constructor", vm.Get(vm.global, "Object"), kHiddenConst);

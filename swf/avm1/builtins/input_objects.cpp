@@ -86,13 +86,22 @@ Object* InputBroadcaster(Interpreter& vm, const char* name) {
     if (Property* p = o->FindOwn("__proto__")) {
         p->flags = kFixed;
     }
-    Object* broadcaster = vm.Get(vm.global, "AsBroadcaster").AsObject();
+    // Read past the version bits: version 5 movies get the methods too,
+    // marked as AsBroadcaster's are.
+    const Property* found = vm.global->FindOwn("AsBroadcaster");
+    Object* broadcaster = found ? found->value.AsObject() : nullptr;
+    auto own = [&](const char* method) {
+        return broadcaster ? broadcaster->FindOwn(method) : nullptr;
+    };
     for (const char* method : {"addListener", "removeListener"}) {
-        o->SetOwn(method, broadcaster ? vm.Get(broadcaster, method) : Value(), kFixed);
+        const Property* m = own(method);
+        o->SetOwn(method, m ? m->value : Value(), kFixed).versionFlags = m ? m->versionFlags : 0;
     }
-    const Value shared = broadcaster ? vm.Get(broadcaster, "broadcastMessage") : Value();
-    if (shared.AsObject() && shared.AsObject()->native) {
-        o->SetOwn("broadcastMessage", Value(vm.NewFunction(shared.AsObject()->native)), kFixed);
+    const Property* shared = own("broadcastMessage");
+    if (shared && shared->value.AsObject() && shared->value.AsObject()->native) {
+        o->SetOwn("broadcastMessage", Value(vm.NewFunction(shared->value.AsObject()->native)),
+                  kFixed)
+            .versionFlags = shared->versionFlags;
     }
     // The player's own array: constructor and length (read live from the
     // elements) are properties of its own, as scripts enumerating it see.

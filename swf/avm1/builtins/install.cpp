@@ -68,6 +68,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallClipBitmapMethods(vm);
     InstallExternalInterfaceClass(vm);
     InstallStyleSheetClass(vm);
+    InstallOldStringCase(vm);
     InstallPlayerGlobals(vm);
     InstallNativeLookup(vm);
     InstallNativeNumbers(vm);

@@ -2,6 +2,7 @@
 // file access from scripts here, so every load fails the way a missing
 // file does: onData(undefined) on the next frame, then onLoad(false).
 #include "swf/avm1/builtins/class_kit.h"
+#include "swf/avm1/builtins/request_headers.h"
 
 namespace marlin::swf::avm1 {
 
@@ -39,8 +40,11 @@ Value LoadVarsCall(Interpreter&, Object*, Args&) {
 }
 
 Value Decode(Interpreter& vm, Object* self, Args& args) {
-    if (!self || args.empty()) {
+    if (!self) {
         return Value();
+    }
+    if (args.empty()) {
+        return Value(false);
     }
     const std::string text = vm.ToString(args[0]);
     std::size_t start = 0;
@@ -128,7 +132,7 @@ void InstallLoadVarsClass(Interpreter& vm) {
                 {"send", False},
                 {"sendAndLoad", FailingSendAndLoad}});
     AddMethods(vm, proto,
-               {{"addRequestHeader", NoOp},
+               {{"addRequestHeader", AddRequestHeader},
                 {"getBytesLoaded", BytesLoaded},
                 {"getBytesTotal", BytesTotal},
                 {"onData", OnData},
@@ -137,9 +141,7 @@ void InstallLoadVarsClass(Interpreter& vm) {
                kHidden, true);
     proto->SetOwn("contentType", Value("application/x-www-form-urlencoded"), kHidden);
     for (const Property* p : proto->OwnInOrder()) {
-        if (p->name != "constructor") {
-            proto->FindOwn(p->name)->versionFlags = kVersion6;
-        }
+        proto->FindOwn(p->name)->versionFlags = kVersion6;
     }
 }
 

@@ -128,9 +128,13 @@ void InstallSelectionObject(Interpreter& vm) {
     vm.selection = selection;  // the focus stays when a script drops the name
     vm.global->SetOwn("Selection", Value(selection), kDontEnum);
     selection->slots = {Value(Null{})};
-    if (Object* broadcaster = vm.Get(vm.global, "AsBroadcaster").AsObject()) {
+    // Read past the version bits, so version 5 gets a broadcaster too.
+    const Property* found = vm.global->FindOwn("AsBroadcaster");
+    Object* broadcaster = found ? found->value.AsObject() : nullptr;
+    const Property* initialize = broadcaster ? broadcaster->FindOwn("initialize") : nullptr;
+    if (initialize && initialize->value.AsObject()) {
         Args args{Value(selection)};
-        vm.CallMethod(Value(broadcaster), "initialize", args);
+        vm.Call(initialize->value, broadcaster, args);
     }
     InstallMethods(vm, selection, kMethods);
     selection->SetOwn("constructor", vm.Get(vm.global, "Object"));

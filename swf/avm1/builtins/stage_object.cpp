@@ -77,7 +77,11 @@ Value GetScaleMode(Interpreter& vm, Object*, Args&) {
 }
 
 // Unknown modes fall back to showAll; names match without regard to case.
+// A call without an argument changes nothing.
 Value SetScaleMode(Interpreter& vm, Object*, Args& args) {
+    if (args.empty()) {
+        return Value();
+    }
     const std::string wanted = vm.ToString(Arg(args, 0));
     std::string mode = "showAll";
     for (const char* known : {"noBorder", "exactFit", "showAll", "noScale"}) {

@@ -75,8 +75,16 @@ Value Initialize(Interpreter& vm, Object*, Args& args) {
     }
     constexpr std::uint8_t kHidden = kDontEnum | kDontDelete;
     Object* b = vm.Get(vm.global, "AsBroadcaster").AsObject();
+    // Version 5 movies cannot see AsBroadcaster's methods, but the player's
+    // own broadcasters still get them, marked as AsBroadcaster's are.
+    std::uint16_t versionFlags = 0;
     for (const char* name : {"addListener", "removeListener"}) {
-        vm.Set(target, name, b ? vm.Get(b, name) : Value());
+        const Property* m = b ? b->FindOwn(name) : nullptr;
+        const bool versionHidden = m && m->versionFlags && vm.Version() < 6;
+        if (versionHidden) {
+            versionFlags = m->versionFlags;
+        }
+        vm.Set(target, name, versionHidden ? m->value : b ? vm.Get(b, name) : Value());
         SetFlags(target, {name}, kHidden);
     }
     Value broadcast = Value(vm.NewFunction(BroadcastMessage));
@@ -94,6 +102,11 @@ Value Initialize(Interpreter& vm, Object*, Args& args) {
     SetFlags(target, {"broadcastMessage"}, kHidden);
     vm.Set(target, "_listeners", Value(vm.NewArray()));
     SetFlags(target, {"_listeners"}, kHidden);
+    for (const char* name : {"addListener", "removeListener", "broadcastMessage", "_listeners"}) {
+        if (Property* p = target->FindOwn(name)) {
+            p->versionFlags = versionFlags;
+        }
+    }
     return Value();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "swf/avm1/builtins/class_kit.h"
+#include "swf/avm1/builtins/request_headers.h"
 #include "swf/avm1/builtins/xml_node.h"
 
 namespace marlin::swf::avm1 {
@@ -111,28 +112,70 @@ Value SetNodeValue(Interpreter& vm, Object* self, Args& args) {
     return Value();
 }
 
+// The node members go on a prototype when the first node is made from a
+// script (and again on a prototype a script put in its place).
+void InstallNodeProperties(Interpreter& vm, Object* proto) {
+    if (!proto || proto->FindOwn("nodeType")) {
+        return;
+    }
+    const std::pair<const char*, NativeFn> readOnly[] = {
+        {"attributes", GetAttributes},
+        {"childNodes", GetChildNodes},
+        {"firstChild", GetFirstChild},
+        {"lastChild", GetLastChild},
+        {"localName", GetLocalName},
+        {"namespaceURI", GetNamespaceURI},
+        {"nextSibling", GetNextSibling},
+        {"nodeType", GetNodeType},
+        {"parentNode", GetParentNode},
+        {"prefix", GetPrefix},
+        {"previousSibling", GetPreviousSibling},
+    };
+    for (const auto& [name, get] : readOnly) {
+        AddNativeProperty(vm, proto, name, get, nullptr, 0);
+    }
+    AddNativeProperty(vm, proto, "nodeName", GetNodeName, SetNodeName, 0);
+    AddNativeProperty(vm, proto, "nodeValue", GetNodeValue, SetNodeValue, 0);
+}
+
 Value NodeConstruct(Interpreter& vm, Object* self, Args& args) {
     if (self && args.size() >= 2 && !args[0].IsUndefined() && !args[1].IsUndefined()) {
         const int type = ToInt32(vm.ToNumber(args[0]));
         InitNode(vm, self, type, Value(vm.ToString(args[1])));
+        InstallNodeProperties(vm, self->proto);
     }
     return Value();
 }
 
+// From version 8 a node will not go inside itself or one of its own
+// children.
+bool WouldNestInItself(Interpreter& vm, Object* parent, Object* child) {
+    if (vm.Version() < 8) {
+        return false;
+    }
+    int guard = 0;
+    for (Object* o = parent; o && guard < 100000; o = Parent(o), ++guard) {
+        if (o == child) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Value AppendChildMethod(Interpreter& vm, Object* self, Args& args) {
-    (void)vm;
     Object* child = Arg(args, 0).AsObject();
-    if (IsNode(self) && IsNode(child)) {
+    if (IsNode(self) && IsNode(child) && !WouldNestInItself(vm, self, child)) {
         AppendChild(self, child);
     }
     return Value();
 }
 
-Value InsertBeforeMethod(Interpreter&, Object* self, Args& args) {
+Value InsertBeforeMethod(Interpreter& vm, Object* self, Args& args) {
     Object* child = Arg(args, 0).AsObject();
     Object* before = Arg(args, 1).AsObject();
     Object* list = Children(self);
-    if (!list || !IsNode(child) || !IsNode(before) || Parent(before) != self) {
+    if (!list || !IsNode(child) || !IsNode(before) || Parent(before) != self ||
+        WouldNestInItself(vm, self, child)) {
         return Value();
     }
     const auto& e = list->elements;
@@ -250,14 +293,18 @@ Value CreateElementMethod(Interpreter& vm, Object*, Args& args) {
     if (Arg(args, 0).IsUndefined()) {
         return Value();
     }
-    return Value(NewNode(vm, kElement, Value(TextOf(vm, args[0]))));
+    Object* node = NewNode(vm, kElement, Value(TextOf(vm, args[0])));
+    InstallNodeProperties(vm, node->proto);
+    return Value(node);
 }
 
 Value CreateTextNodeMethod(Interpreter& vm, Object*, Args& args) {
     if (Arg(args, 0).IsUndefined()) {
         return Value();
     }
-    return Value(NewNode(vm, kText, Value(TextOf(vm, args[0]))));
+    Object* node = NewNode(vm, kText, Value(TextOf(vm, args[0])));
+    InstallNodeProperties(vm, node->proto);
+    return Value(node);
 }
 
 // A flag written as an object is true, after the object was asked for its
@@ -292,10 +339,6 @@ Value Zero(Interpreter&, Object*, Args&) {
     return Value(0);
 }
 
-Value DocAddRequestHeader(Interpreter&, Object*, Args&) {
-    return Value();
-}
-
 #define DOC_SLOT_GETTER(Name, slot)                            \
     Value Name(Interpreter&, Object* self, Args&) {            \
         return IsDocument(self) ? self->slots[slot] : Value(); \
@@ -311,10 +354,10 @@ DOC_SLOT_GETTER(GetIgnoreWhite, kIgnoreWhite)
 // An object written as the status is asked for its string form, then for
 // its value; a value that is no number counts as 0.
 Value SetStatus(Interpreter& vm, Object* self, Args& args) {
-    if (!IsDocument(self)) {
+    Value v = Arg(args, 0);
+    if (!IsDocument(self) || v.IsUndefined()) {
         return Value();
     }
-    Value v = Arg(args, 0);
     if (v.IsObject()) {
         vm.ToString(v);
         Args none;
@@ -327,28 +370,30 @@ Value SetStatus(Interpreter& vm, Object* self, Args& args) {
     return Value();
 }
 
-Value SetKeep(Object* self, std::size_t slot, const Value& v, bool skipUndefined) {
-    if (IsDocument(self) && !(skipUndefined && v.IsUndefined())) {
+// Writing undefined leaves a document member as it was.
+Value SetKeep(Object* self, std::size_t slot, const Value& v) {
+    if (IsDocument(self) && !v.IsUndefined()) {
         self->slots[slot] = v;
     }
     return Value();
 }
 
 Value SetXmlDecl(Interpreter&, Object* self, Args& args) {
-    return SetKeep(self, kXmlDecl, Arg(args, 0), false);
+    return SetKeep(self, kXmlDecl, Arg(args, 0));
 }
 Value SetDocTypeDecl(Interpreter&, Object* self, Args& args) {
-    return SetKeep(self, kDocTypeDecl, Arg(args, 0), false);
+    return SetKeep(self, kDocTypeDecl, Arg(args, 0));
 }
 Value SetContentType(Interpreter&, Object* self, Args& args) {
-    return SetKeep(self, kContentType, Arg(args, 0), true);
+    return SetKeep(self, kContentType, Arg(args, 0));
 }
 Value SetLoaded(Interpreter& vm, Object* self, Args& args) {
     const Value v = Arg(args, 0);
-    return SetKeep(self, kLoaded, v.IsUndefined() ? v : Value(FlagValue(vm, v)), false);
+    return v.IsUndefined() ? v : SetKeep(self, kLoaded, Value(FlagValue(vm, v)));
 }
 Value SetIgnoreWhite(Interpreter& vm, Object* self, Args& args) {
-    return SetKeep(self, kIgnoreWhite, Value(FlagValue(vm, Arg(args, 0))), false);
+    const Value v = Arg(args, 0);
+    return v.IsUndefined() ? v : SetKeep(self, kIgnoreWhite, Value(FlagValue(vm, v)));
 }
 
 }  // namespace
@@ -366,24 +411,7 @@ void InstallXmlClasses(Interpreter& vm) {
                 {"removeNode", RemoveNodeMethod},
                 {"toString", NodeToString}},
                0);
-    const std::pair<const char*, NativeFn> readOnly[] = {
-        {"attributes", GetAttributes},
-        {"childNodes", GetChildNodes},
-        {"firstChild", GetFirstChild},
-        {"lastChild", GetLastChild},
-        {"localName", GetLocalName},
-        {"namespaceURI", GetNamespaceURI},
-        {"nextSibling", GetNextSibling},
-        {"nodeType", GetNodeType},
-        {"parentNode", GetParentNode},
-        {"prefix", GetPrefix},
-        {"previousSibling", GetPreviousSibling},
-    };
-    for (const auto& [name, get] : readOnly) {
-        AddNativeProperty(vm, nodeProto, name, get, nullptr, 0);
-    }
-    AddNativeProperty(vm, nodeProto, "nodeName", GetNodeName, SetNodeName, 0);
-    AddNativeProperty(vm, nodeProto, "nodeValue", GetNodeValue, SetNodeValue, 0);
+    InstallNodeProperties(vm, nodeProto);
 
     Object* docCtor = vm.NewFunction(DocCall, DocConstruct);
     Object* docProto = vm.NewObject(nodeProto);
@@ -399,7 +427,7 @@ void InstallXmlClasses(Interpreter& vm) {
                 {"sendAndLoad", FailingSendAndLoad}},
                0);
     AddMethods(vm, docProto,
-               {{"addRequestHeader", DocAddRequestHeader},
+               {{"addRequestHeader", AddRequestHeader},
                 {"getBytesLoaded", GetLoaded},
                 {"getBytesTotal", GetLoaded},
                 {"onData", DocOnData},
