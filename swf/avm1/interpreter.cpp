@@ -223,12 +223,15 @@ std::string Interpreter::TypeOf(const Value& v) const {
 
 bool Interpreter::StrictEquals(const Value& a, const Value& b) {
     if (a.IsNumber() && b.IsNumber()) {
-        return a.AsNumber() == b.AsNumber();
+        return SameNumber(a.AsNumber(), b.AsNumber());
     }
     return a == b;
 }
 
 bool Interpreter::LooseEquals(const Value& a, const Value& b) {
+    if (version_ <= 5) {
+        return LooseEqualsVersion5(a, b);
+    }
     if (a.IsNullish() && b.IsNullish()) {
         return true;
     }
@@ -236,7 +239,7 @@ bool Interpreter::LooseEquals(const Value& a, const Value& b) {
         return false;
     }
     if (a.IsNumber() && b.IsNumber()) {
-        return a.AsNumber() == b.AsNumber();
+        return SameNumber(a.AsNumber(), b.AsNumber());
     }
     if (a.IsString() && b.IsString()) {
         return a.AsString() == b.AsString();
@@ -245,7 +248,7 @@ bool Interpreter::LooseEquals(const Value& a, const Value& b) {
         return a.AsBool() == b.AsBool();
     }
     if (a.IsObject() && b.IsObject()) {
-        return a.AsObject() == b.AsObject();
+        return SameObject(a.AsObject(), b.AsObject());
     }
     if (a.IsNumber() && b.IsString()) {
         return a.AsNumber() == ToNumber(b);
@@ -268,6 +271,26 @@ bool Interpreter::LooseEquals(const Value& a, const Value& b) {
         return !p.IsObject() && LooseEquals(a, p);
     }
     return false;
+}
+
+bool Interpreter::SameObject(Object* a, Object* b) {
+    if (a == b) {
+        return true;
+    }
+    if (a->kind != ObjectKind::MovieClip || b->kind != ObjectKind::MovieClip) {
+        return false;
+    }
+    // References to clips are equal when they find the same clip now; two
+    // that find none (their clips are gone) are equal too.
+    SpriteState* x = ClipOf(Value(a));
+    SpriteState* y = ClipOf(Value(b));
+    if (x && x->removed) {
+        x = nullptr;
+    }
+    if (y && y->removed) {
+        y = nullptr;
+    }
+    return x == y;
 }
 
 Value Interpreter::LessThan(const Value& a, const Value& b) {
@@ -677,6 +700,9 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
             break;
         }
         case ObjectKind::MovieClip:
+            if (name.empty()) {
+                return;  // a clip takes no variable without a name
+            }
             if (SpriteState* clip = ClipOf(Value(obj))) {
                 if (clip->scriptObject && clip->scriptObject != obj) {
                     Set(clip->scriptObject, name, v);  // resolved again by path
