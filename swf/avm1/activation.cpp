@@ -33,6 +33,16 @@ bool ReadString(const std::uint8_t*& p, const std::uint8_t* end, std::string& ou
     return true;
 }
 
+// A string of the movie's actions as scripts see it: bytes widened from
+// Latin-1 before version 6; later, UTF-8 that is not well-formed reads as
+// the empty string.
+std::string MovieString(const std::string& bytes, int version) {
+    if (version < 6) {
+        return Latin1ToUtf8(bytes);
+    }
+    return IsValidUtf8(bytes) ? bytes : std::string();
+}
+
 // Frame 1-based number from a value; "label" or "path:frame" strings are
 // resolved by the caller.
 bool IsNumeric(Interpreter& vm, const Value& v) {
@@ -887,7 +897,7 @@ Activation::Flow Activation::Push(const std::uint8_t* data, std::size_t length) 
                 if (!ReadString(p, end, s)) {
                     return Flow::Next;
                 }
-                Push(Value(version >= 6 ? std::move(s) : Latin1ToUtf8(s)));
+                Push(Value(MovieString(s, version)));
                 break;
             }
             case 1: {
@@ -979,7 +989,7 @@ Activation::Flow Activation::ConstantPool(const std::uint8_t* data, std::size_t 
         if (!ReadString(p, data + length, s)) {
             break;
         }
-        pool->push_back(version >= 6 ? std::move(s) : Latin1ToUtf8(s));
+        pool->push_back(MovieString(s, version));
     }
     constants_ = std::move(pool);
     return Flow::Next;

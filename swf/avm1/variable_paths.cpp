@@ -64,6 +64,15 @@ Value Activation::LookupVariable(const std::string& name, Object** holder) {
             *holder = o;
             return vm_.Get(o, name);
         }
+        // An object of the chain with a __resolve answers for every name it
+        // lacks.
+        if (o && !SameName(name, "__resolve", cs)) {
+            const Value resolve = vm_.Get(o, "__resolve");
+            if (resolve.AsObject() && resolve.AsObject()->IsFunction()) {
+                Args args{Value(name)};
+                return vm_.Call(resolve, o, args);
+            }
+        }
     }
     if (level0) {
         return Value(vm_.ClipObject(*vm_.Host().Root()));

@@ -119,6 +119,31 @@ TEST(SwfVariablePaths, AJumpOutOfAWithAndBackKeepsItsObject) {
     EXPECT_EQ(TracedFrame(7, s), (std::vector<std::string>{"in", "in", "out"}));
 }
 
+TEST(SwfVariablePaths, AResolveOnTheScopeChainAnswersForMissingNames) {
+    ScriptBuilder s;
+    s.Push({"o", 0.0}).Op(kInitObject).Op(kSetVariable);
+    ScriptBuilder answer;
+    answer.Push({"resolved"}).Op(kReturn);
+    s.GetVariable("o").Push({"__resolve"});
+    s.Function("", {}, 0, answer);
+    s.Op(kSetMember);
+    With(s, "o", [](ScriptBuilder& b) { b.GetVariable("missing").Op(kTrace); });
+    s.GetVariable("missing").Op(kTrace);
+    EXPECT_EQ(TracedFrame(7, s), (std::vector<std::string>{"resolved", "undefined"}));
+}
+
+TEST(SwfVariablePaths, StringsThatAreNotUtf8ReadAsEmptyFromVersionSix) {
+    for (const int version : {5, 6}) {
+        ScriptBuilder s;
+        s.Push({std::string("a\xFF\xFF")}).Op(kTrace);
+        s.Push({std::string("\xC3\xA9")}).Op(kTrace);
+        const std::vector<std::string> expected =
+            version == 5 ? std::vector<std::string>{"a\xC3\xBF\xC3\xBF", "\xC3\x83\xC2\xA9"}
+                         : std::vector<std::string>{"", "\xC3\xA9"};
+        EXPECT_EQ(TracedFrame(version, s), expected) << version;
+    }
+}
+
 TEST(SwfVariablePaths, VarInsideWithSetsTheObjectThatHasIt) {
     ScriptBuilder s;
     s.SetVariable("x", 0.0).SetVariable("y", 0.0);
