@@ -499,6 +499,10 @@ bool IsLevelName(const std::string& name) {
 
 }  // namespace
 
+Object* Interpreter::ChildObject(SpriteState& clip, const std::string& name) {
+    return ChildByName(*this, clip, name);
+}
+
 Value Interpreter::GetFromChain(Object* self, Object* start, const std::string& name) {
     int guard = 0;
     for (Object* o = start; o && guard < 256; o = o->proto, ++guard) {

@@ -149,6 +149,8 @@ class Interpreter {
     bool CheckString(std::size_t length);  // false (and abort) when too long
     bool CheckArray(std::size_t length);
 
+    // A clip's child clip (or field) by instance name; nullptr when none.
+    Object* ChildObject(SpriteState& clip, const std::string& name);
     // Path lookup: "a.b", "/a/b", "../x", "_level0", "_root" relative to
     // a clip; nullptr when no clip is there.
     SpriteState* FindClip(SpriteState* from, const std::string& path);

@@ -13,17 +13,6 @@ namespace {
 // looked up in turn.
 constexpr std::size_t kMaxSegment = 127;
 
-// A clip's child by instance name.
-Object* ChildClip(Interpreter& vm, SpriteState& clip, const std::string& name) {
-    const bool cs = vm.Version() >= 7;
-    for (auto& [depth, object] : clip.displayList) {
-        if (object.sprite && !object.name.empty() && SameName(object.name, name, cs)) {
-            return vm.ClipObject(*object.sprite);
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 bool Activation::HasOwnVariable(Object* o, const std::string& name) {
@@ -112,7 +101,7 @@ Object* Activation::PathStep(Object* from, const std::string& name) {
         }
     }
     if (SpriteState* clip = vm_.ClipOf(Value(from))) {
-        if (Object* child = ChildClip(vm_, *clip, name)) {
+        if (Object* child = vm_.ChildObject(*clip, name)) {
             return child;
         }
     }
