@@ -33,6 +33,16 @@ bool ReadString(const std::uint8_t*& p, const std::uint8_t* end, std::string& ou
     return true;
 }
 
+// A string of the movie's actions as scripts see it: bytes widened from
+// Latin-1 before version 6; later, UTF-8 that is not well-formed reads as
+// the empty string.
+std::string MovieString(const std::string& bytes, int version) {
+    if (version < 6) {
+        return Latin1ToUtf8(bytes);
+    }
+    return IsValidUtf8(bytes) ? bytes : std::string();
+}
+
 // Frame 1-based number from a value; "label" or "path:frame" strings are
 // resolved by the caller.
 bool IsNumeric(Interpreter& vm, const Value& v) {
@@ -290,6 +300,9 @@ Activation::Flow Activation::RunRange(std::size_t begin, std::size_t end) {
             exitPc_ = size_;
             return flow;
         }
+        if (!openWiths_.empty() && code != 0x99 && code != 0x9D) {
+            CloseWiths(pc, 0);
+        }
     }
     exitPc_ = pc;
     return Flow::Next;
@@ -371,7 +384,7 @@ Activation::Flow Activation::Dispatch(std::uint8_t code, const std::uint8_t* dat
                 }
                 return Flow::Next;
             }
-            return SetTarget(t.IsUndefined() ? std::string() : vm_.ToString(t));
+            return SetTarget(vm_.ToString(t));
         }
         case 0x22:
             return GetProperty();
@@ -486,9 +499,9 @@ Activation::Flow Activation::Dispatch(std::uint8_t code, const std::uint8_t* dat
         case 0x88:
             return ConstantPool(data, length);
         case 0x8A:
-            return WaitForFrame(data, length, pc, false);
+            return WaitForFrame(false);
         case 0x8D:
-            return WaitForFrame(data, length, pc, true);
+            return WaitForFrame(true);
         case 0x8B: {
             const std::uint8_t* p = data;
             std::string path;
@@ -616,36 +629,13 @@ Activation::Flow Activation::GotoFrame2(const std::uint8_t* data, std::size_t le
     return Flow::Next;
 }
 
-Activation::Flow Activation::WaitForFrame(const std::uint8_t* data, std::size_t length,
-                                          std::size_t& pc, bool fromStack) {
-    int frame = 0;
-    int skip = 0;
+Activation::Flow Activation::WaitForFrame(bool fromStack) {
     if (fromStack) {
-        if (length < 1) {
-            return Flow::Next;
-        }
-        skip = data[0];
-        const Value f = Pop();
-        frame = ClampToInt(vm_.ToNumber(f)) - 1;
-    } else {
-        if (length < 3) {
-            return Flow::Next;
-        }
-        frame = U16At(data);
-        skip = data[2];
+        Pop();
     }
-    SpriteState* t = Target();
-    // Every frame of a local file is loaded; frames past the end never are.
-    const bool loaded = t && frame < vm_.Host().FrameCount(*t);
-    if (loaded) {
-        return Flow::Next;
-    }
-    for (int i = 0; i < skip && pc < size_; ++i) {
-        const std::uint8_t c = code_[pc++];
-        if (c >= 0x80 && pc + 2 <= size_) {
-            pc += 2 + U16At(code_ + pc);
-        }
-    }
+    // The player skips the actions only while the movie is still loading; a
+    // local file is loaded in full before it plays, so the wait is always
+    // over, even for a frame past the end.
     return Flow::Next;
 }
 
@@ -823,7 +813,8 @@ Activation::Flow Activation::Compare(std::uint8_t code) {
             Push(Value(vm_.LooseEquals(a, b)));
             break;
         default:
-            Push(Value(Interpreter::StrictEquals(a, b)));
+            Push(Value(a.IsObject() && b.IsObject() ? vm_.SameObject(a.AsObject(), b.AsObject())
+                                                    : Interpreter::StrictEquals(a, b)));
             break;
     }
     return Flow::Next;
@@ -941,7 +932,7 @@ Activation::Flow Activation::Push(const std::uint8_t* data, std::size_t length) 
                 if (!ReadString(p, end, s)) {
                     return Flow::Next;
                 }
-                Push(Value(version >= 6 ? std::move(s) : Latin1ToUtf8(s)));
+                Push(Value(MovieString(s, version)));
                 break;
             }
             case 1: {
@@ -1014,7 +1005,7 @@ Activation::Flow Activation::Push(const std::uint8_t* data, std::size_t length) 
                 break;
             }
             default:
-                return Flow::Next;  // an unknown type ends the list
+                break;  // an unknown type byte is skipped alone
         }
     }
     return Flow::Next;
@@ -1033,7 +1024,7 @@ Activation::Flow Activation::ConstantPool(const std::uint8_t* data, std::size_t 
         if (!ReadString(p, data + length, s)) {
             break;
         }
-        pool->push_back(version >= 6 ? std::move(s) : Latin1ToUtf8(s));
+        pool->push_back(MovieString(s, version));
     }
     constants_ = std::move(pool);
     return Flow::Next;
@@ -1058,217 +1049,24 @@ SpriteState* Activation::ClipFromValue(const Value& v) {
     return nullptr;
 }
 
-bool Activation::SplitPath(const std::string& path, Value& owner, std::string& var) {
-    const auto colon = path.rfind(':');
-    if (colon != std::string::npos) {
-        owner = ResolvePath(path.substr(0, colon));
-        var = path.substr(colon + 1);
-        return true;
-    }
-    const auto dot = path.rfind('.');
-    if (dot != std::string::npos && dot > 0 && dot + 1 < path.size() && path[dot - 1] != '.') {
-        owner = ResolvePath(path.substr(0, dot));
-        var = path.substr(dot + 1);
-        return true;
-    }
-    return false;
-}
-
-namespace {
-
-// One step of a path from `base`: a member, or one of the names that move
-// around the clip tree.
-Value PathStep(Interpreter& vm, const Value& base, const std::string& part) {
-    const bool cs = vm.Version() >= 7;
-    if (part == ".." || SameName(part, "_parent", cs)) {
-        SpriteState* c = vm.ClipOf(base);
-        return c && c->Parent() ? Value(vm.ClipObject(*c->Parent())) : Value();
-    }
-    if (SameName(part, "this", cs)) {
-        return base;
-    }
-    if (SameName(part, "_root", cs)) {
-        SpriteState* c = vm.ClipOf(base);
-        return Value(vm.ClipObject(c ? vm.RootOf(*c) : *vm.Host().Root()));
-    }
-    if (SameName(part, "_level0", cs)) {
-        return Value(vm.ClipObject(*vm.Host().Root()));
-    }
-    if (!base.IsObject()) {
-        return Value();
-    }
-    return vm.GetMember(base, part);
-}
-
-std::vector<std::string> PathParts(const std::string& path, std::size_t from) {
-    std::vector<std::string> parts;
-    std::size_t i = from;
-    while (i < path.size()) {
-        if (path.compare(i, 2, "..") == 0) {
-            parts.emplace_back("..");
-            i += 2;
-        } else {
-            const std::size_t next = path.find_first_of("/.", i);
-            const std::size_t end = next == std::string::npos ? path.size() : next;
-            if (end > i) {
-                parts.push_back(path.substr(i, end - i));
-            }
-            i = end;
-        }
-        if (i < path.size() && (path[i] == '/' || path[i] == '.')) {
-            ++i;
-        }
-    }
-    return parts;
-}
-
-}  // namespace
-
-Value Activation::ResolvePath(const std::string& path) {
-    if (path.empty()) {
-        Object* t = TargetObject();
-        return t ? Value(t) : Value();
-    }
-    const std::vector<std::string> parts = PathParts(path, path[0] == '/' ? 1 : 0);
-    auto walk = [&](Value v, std::size_t first) {
-        for (std::size_t k = first; k < parts.size() && !v.IsNullish(); ++k) {
-            v = PathStep(vm_, v, parts[k]);
-        }
-        return v;
-    };
-    if (path[0] == '/') {
-        return walk(Value(vm_.ClipObject(*vm_.Host().Root())), 0);
-    }
-    if (parts.empty()) {
-        return Value();
-    }
-    // The first name is looked up along the scope chain, innermost first.
-    const bool cs = version >= 7;
-    const std::string& head = parts[0];
-    if (head == ".." || SameName(head, "_parent", cs) || SameName(head, "this", cs) ||
-        SameName(head, "_root", cs) || SameName(head, "_level0", cs)) {
-        Object* t = TargetObject();
-        return t ? walk(Value(t), 0) : Value();
-    }
-    for (std::size_t i = scope.size(); i-- > 0;) {
-        Object* o = (i == 0 && !isFunction) ? TargetObject() : scope[i];
-        if (o && vm_.Has(o, head)) {
-            return walk(vm_.Get(o, head), 1);
-        }
-    }
-    if (vm_.Has(vm_.global, head)) {
-        return walk(vm_.Get(vm_.global, head), 1);
-    }
-    if (SameName(head, "_global", cs) && version >= 6) {
-        return walk(Value(vm_.global), 1);
-    }
-    return Value();
-}
-
-Value Activation::GetVariable(const std::string& name) {
-    const bool slashOnly =
-        name.find('/') != std::string::npos && name.find_first_of(":.") == std::string::npos;
-    if (slashOnly) {
-        // No clip at that path: the name may still be a plain variable.
-        if (Value clip = ResolvePath(name); !clip.IsUndefined()) {
-            return clip;
-        }
-    } else if (name.find_first_of(":.") != std::string::npos) {
-        if (name.find(':') == std::string::npos && name.find('/') != std::string::npos) {
-            return ResolvePath(name);
-        }
-        Value owner;
-        std::string var;
-        if (SplitPath(name, owner, var)) {
-            return owner.IsNullish() ? Value() : vm_.GetMember(owner, var);
-        }
-    }
-    const bool cs = version >= 7;
-    if (SameName(name, "this", cs)) {
-        // A parameter or local named this wins over the object.
-        if (const Property* p = isFunction && locals ? locals->FindOwn(name) : nullptr) {
-            return p->value;
-        }
-        return self ? Value(self) : Value();
-    }
-    // _level0 gives way to a variable of that name, not to a child clip
-    // or a global.
-    const bool level0 = SameName(name, "_level0", cs);
-    for (std::size_t i = scope.size(); i-- > 0;) {
-        Object* o = (i == 0 && !isFunction) ? TargetObject() : scope[i];
-        if (o && level0 && o->kind == ObjectKind::MovieClip) {
-            if (o->FindOwn(name)) {
-                return vm_.Get(o, name);
-            }
-            continue;
-        }
-        if (o && vm_.Has(o, name)) {
-            return vm_.Get(o, name);
-        }
-        if (Value resolved; o && vm_.Resolve(o, name, resolved)) {
-            return resolved;
-        }
-    }
-    if (level0) {
-        return Value(vm_.ClipObject(*vm_.Host().Root()));
-    }
-    if (vm_.Has(vm_.global, name)) {
-        return vm_.Get(vm_.global, name);
-    }
-    if (SameName(name, "_global", cs) && version >= 6) {
-        return Value(vm_.global);
-    }
-    if (SameName(name, "_root", cs)) {
-        return Value(vm_.ClipObject(Target() ? vm_.RootOf(*Target()) : *vm_.Host().Root()));
-    }
-    if (name.size() > 6 && SameName(name.substr(0, 6), "_level", cs)) {
-        if (name.substr(6) == "0") {
-            return Value(vm_.ClipObject(*vm_.Host().Root()));
-        }
-        return Value();
-    }
-    if (SameName(name, "_parent", cs)) {
-        SpriteState* t = Target();
-        return t && t->Parent() ? Value(vm_.ClipObject(*t->Parent())) : Value();
-    }
-    return Value();
-}
-
-void Activation::SetVariable(const std::string& name, const Value& v) {
-    // A name with slashes only is a plain variable name here.
-    if (name.find_first_of(":.") != std::string::npos) {
-        Value owner;
-        std::string var;
-        if (SplitPath(name, owner, var)) {
-            if (Object* o = owner.AsObject()) {
-                vm_.Set(o, var, v);
-            }
-            return;
-        }
-    }
-    for (std::size_t i = scope.size(); i-- > 1;) {
-        Object* o = scope[i];
-        if (o && vm_.Has(o, name)) {
-            vm_.Set(o, name, v);
-            return;
-        }
-    }
-    if (isFunction) {
-        // A variable the chain does not have goes on the clip the function
-        // was defined on.
-        Object* base = scope.empty() ? nullptr : scope[0];
-        vm_.Set(base ? base : locals, name, v);
-        return;
-    }
-    if (Object* t = TargetObject()) {
-        vm_.Set(t, name, v);
-    }
-}
-
 Activation::Flow Activation::DefineLocal(bool withValue) {
     const Value v = withValue ? Pop() : Value();
     const std::string name = vm_.ToString(Pop());
-    Object* where = isFunction ? locals : TargetObject();
+    // An object of an enclosing with that has the variable takes it.
+    Object* where = nullptr;
+    for (std::size_t i = scope.size(); i-- > withBase && i > 0;) {
+        Object* o = scope[i];
+        if (HasOwnVariable(o, name)) {
+            where = o;
+            break;
+        }
+    }
+    if (where && !withValue) {
+        return Flow::Next;
+    }
+    if (!where) {
+        where = isFunction ? locals : TargetObject();
+    }
     if (!where) {
         return Flow::Next;
     }
@@ -1315,8 +1113,10 @@ Activation::Flow Activation::SetMember() {
     const Value v = Pop();
     const Value name = Pop();
     const Value target = Pop();
+    // The name converts (and may run a toString) whatever the target is.
+    const std::string key = vm_.ToString(name);
     if (Object* o = target.AsObject()) {
-        vm_.Set(o, vm_.ToString(name), v);
+        vm_.Set(o, key, v);
     }
     return Flow::Next;
 }
@@ -1401,6 +1201,11 @@ Activation::Flow Activation::DefineFunction(const std::uint8_t* data, std::size_
     pc += bodySize;
     fn->constants = constants_;
     fn->scope = scope;
+    if (version < 6 && fn->scope.size() > 1) {
+        // Version 5 functions see only their clip and the globals, not the
+        // with blocks or functions around them.
+        fn->scope.resize(1);
+    }
     if (!isFunction && !fn->scope.empty() && originalTarget_) {
         fn->scope[0] = vm_.ClipObject(*originalTarget_);
     }
@@ -1685,13 +1490,19 @@ Activation::Flow Activation::With(const std::uint8_t* data, std::size_t length, 
         pc = end;
         return Flow::Next;
     }
-    const std::size_t depth = scope.size();
+    // The object leaves the scope chain when an action other than a jump
+    // ends outside the block: a jump out and straight back in keeps it.
+    openWiths_.push_back({pc, end, scope.size()});
     scope.push_back(o);
-    // A jump out of the block ends the with where it lands.
-    const Flow flow = RunRange(pc, end);
-    scope.resize(depth);
-    pc = exitPc_;
-    return flow;
+    return Flow::Next;
+}
+
+void Activation::CloseWiths(std::size_t pc, std::size_t keep) {
+    while (openWiths_.size() > keep &&
+           (pc == SIZE_MAX || pc < openWiths_.back().begin || pc >= openWiths_.back().end)) {
+        scope.resize(std::min(scope.size(), openWiths_.back().depth));
+        openWiths_.pop_back();
+    }
 }
 
 Activation::Flow Activation::Try(const std::uint8_t* data, std::size_t length, std::size_t& pc) {
@@ -1723,10 +1534,10 @@ Activation::Flow Activation::Try(const std::uint8_t* data, std::size_t length, s
     const std::size_t finallyBegin =
         hasCatch ? std::min(catchBegin + catchSize, size_) : catchBegin;
 
+    const std::size_t withsBefore = openWiths_.size();
     Flow flow = RunRange(tryBegin, catchBegin);
-    if (vm_.lostThrow && !vm_.Throwing() && !vm_.Aborted()) {
-        vm_.lostThrow = false;
-        vm_.Throw(Value());
+    if (vm_.Throwing()) {
+        CloseWiths(SIZE_MAX, withsBefore);  // a throw leaves the with blocks it was in
     }
     bool jumpedOut = flow == Flow::Next && exitPc_ != catchBegin;
     std::size_t next = jumpedOut ? exitPc_ : after;

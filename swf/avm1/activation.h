@@ -51,11 +51,20 @@ class Activation {
     SpriteState* Target();
     Object* TargetObject();
 
-    // Variables and paths.
+    // Variables and paths (variable_paths.cpp).
     Value GetVariable(const std::string& name);
     void SetVariable(const std::string& name, const Value& v);
-    bool SplitPath(const std::string& path, Value& owner, std::string& var);
-    Value ResolvePath(const std::string& path);
+    // A plain name along the scope chain; `holder` takes the object that
+    // has it (nullptr for the names every clip answers).
+    Value LookupVariable(const std::string& name, Object** holder);
+    bool HasOwnVariable(Object* o, const std::string& name);
+    enum class PathKind { Plain, Clip, Member, Missing };
+    // "path:var" or "path.var" -> Member with the owner; slashes alone that
+    // name a clip -> Clip; no path -> Plain; a path to nothing -> Missing.
+    PathKind SplitVariablePath(const std::string& name, Object*& owner, std::string& var);
+    Object* PathObject(const std::string& path, std::size_t end);
+    Object* PathStep(Object* from, const std::string& name);
+    Object* SlashPathClip(const std::string& path);
     SpriteState* ClipFromValue(const Value& v);
 
     // One method per action (or per family of close variants).
@@ -65,8 +74,7 @@ class Activation {
     Flow GotoFrame2(const std::uint8_t* data, std::size_t length);
     Flow GetUrl(const std::uint8_t* data, std::size_t length);
     Flow GetUrl2(const std::uint8_t* data, std::size_t length);
-    Flow WaitForFrame(const std::uint8_t* data, std::size_t length, std::size_t& pc,
-                      bool fromStack);
+    Flow WaitForFrame(bool fromStack);
     Flow SetTarget(const std::string& path);
     Flow Arithmetic(std::uint8_t code);
     // An operand of Add2 after valueOf (see there).
@@ -102,6 +110,9 @@ class Activation {
     Flow Extends();
     Flow Trace();
     Flow With(const std::uint8_t* data, std::size_t length, std::size_t& pc);
+    // Ends the with blocks (above the first `keep`) that do not hold `pc`;
+    // SIZE_MAX ends them all.
+    void CloseWiths(std::size_t pc, std::size_t keep);
     Flow Try(const std::uint8_t* data, std::size_t length, std::size_t& pc);
     Flow Throw();
     Flow CloneSprite();
@@ -120,6 +131,12 @@ class Activation {
     std::size_t size_;
     std::shared_ptr<const std::vector<std::string>> constants_;
     Value returnValue_;
+    struct OpenWith {
+        std::size_t begin;  // the block's first action
+        std::size_t end;    // where the block ends
+        std::size_t depth;  // scope entries below its object
+    };
+    std::vector<OpenWith> openWiths_;
 };
 
 }  // namespace marlin::swf::avm1

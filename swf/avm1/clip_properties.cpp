@@ -273,11 +273,11 @@ void Interpreter::SetClipProperty(SpriteState& clip, int index, const Value& v) 
     }
     Matrix& m = place->matrix;
     if (index == 13) {
+        // References find a clip that is gone by the name it was placed
+        // with, not by a name given later.
+        ClipObject(clip);
         place->name = ToString(v);
         clip.name = place->name;
-        if (clip.scriptObject) {
-            clip.scriptObject->clipPath = TargetPath(clip);
-        }
         return;
     }
     if (index == 7) {

@@ -257,39 +257,23 @@ std::string Interpreter::TypeOf(const Value& v) const {
 
 bool Interpreter::StrictEquals(const Value& a, const Value& b) {
     if (a.IsNumber() && b.IsNumber()) {
-        return a.AsNumber() == b.AsNumber();
+        return SameNumber(a.AsNumber(), b.AsNumber());
     }
     return a == b;
 }
 
 bool Interpreter::LooseEquals(const Value& a, const Value& b) {
+    if (version_ <= 5) {
+        return LooseEqualsVersion5(a, b);
+    }
     if (a.IsNullish() && b.IsNullish()) {
         return true;
     }
     if (a.IsNullish() || b.IsNullish()) {
         return false;
     }
-    if (version_ < 6 && (a.IsObject() || b.IsObject())) {
-        // Version 5 makes both sides primitives first (by valueOf; without
-        // one, as undefined); an object that stays one is the same object
-        // or compares as a number.
-        auto primitive = [&](const Value& v) {
-            return v.IsObject() && v.AsObject()->kind != ObjectKind::MovieClip
-                       ? NumberPrimitive(*this, v)
-                       : v;
-        };
-        const Value pa = primitive(a);
-        const Value pb = primitive(b);
-        if (pa.IsObject() && pb.IsObject()) {
-            return pa.AsObject() == pb.AsObject();
-        }
-        if (pa.IsObject() || pb.IsObject()) {
-            return !pa.IsNullish() && !pb.IsNullish() && ToNumber(pa) == ToNumber(pb);
-        }
-        return LooseEquals(pa, pb);
-    }
     if (a.IsNumber() && b.IsNumber()) {
-        return a.AsNumber() == b.AsNumber();
+        return SameNumber(a.AsNumber(), b.AsNumber());
     }
     if (a.IsString() && b.IsString()) {
         return a.AsString() == b.AsString();
@@ -298,7 +282,7 @@ bool Interpreter::LooseEquals(const Value& a, const Value& b) {
         return a.AsBool() == b.AsBool();
     }
     if (a.IsObject() && b.IsObject()) {
-        return a.AsObject() == b.AsObject();
+        return SameObject(a.AsObject(), b.AsObject());
     }
     if (a.IsNumber() && b.IsString()) {
         return a.AsNumber() == ToNumber(b);
@@ -325,6 +309,26 @@ bool Interpreter::LooseEquals(const Value& a, const Value& b) {
         return !p.IsObject() && LooseEquals(a, p);
     }
     return false;
+}
+
+bool Interpreter::SameObject(Object* a, Object* b) {
+    if (a == b) {
+        return true;
+    }
+    if (a->kind != ObjectKind::MovieClip || b->kind != ObjectKind::MovieClip) {
+        return false;
+    }
+    // References to clips are equal when they find the same clip now; two
+    // that find none (their clips are gone) are equal too.
+    SpriteState* x = ClipOf(Value(a));
+    SpriteState* y = ClipOf(Value(b));
+    if (x && x->removed) {
+        x = nullptr;
+    }
+    if (y && y->removed) {
+        y = nullptr;
+    }
+    return x == y;
 }
 
 Value Interpreter::LessThan(const Value& a, const Value& b) {
@@ -610,6 +614,10 @@ bool Interpreter::Resolve(Object* self, const std::string& name, Value& out) {
     return false;
 }
 
+Object* Interpreter::ChildObject(SpriteState& clip, const std::string& name) {
+    return ChildByName(*this, clip, name);
+}
+
 Value Interpreter::GetFromChain(Object* self, Object* start, const std::string& name) {
     int depth = 0;
     for (Object* o = start; o; o = LookupProto(o, version_), ++depth) {
@@ -841,6 +849,9 @@ void Interpreter::Set(Object* obj, const std::string& name, const Value& value) 
             break;
         }
         case ObjectKind::MovieClip:
+            if (name.empty()) {
+                return;  // a clip takes no variable without a name
+            }
             if (SpriteState* clip = ClipOf(Value(obj))) {
                 if (clip->scriptObject && clip->scriptObject != obj) {
                     Set(clip->scriptObject, name, v);  // resolved again by path

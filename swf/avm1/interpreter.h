@@ -92,7 +92,11 @@ class Interpreter {
     std::int32_t ToInt32(const Value& v) { return avm1::ToInt32(ToNumber(v)); }
     // Equality as Equals2 does it (SWF 5+), and strict equality.
     bool LooseEquals(const Value& a, const Value& b);
+    bool LooseEqualsVersion5(const Value& a, const Value& b);  // equality_v5.cpp
     static bool StrictEquals(const Value& a, const Value& b);
+    // Object identity as both equalities see it (clip references compare
+    // by the clip they find).
+    bool SameObject(Object* a, Object* b);
     // a < b: true, false, or undefined when a number is NaN.
     Value LessThan(const Value& a, const Value& b);
 
@@ -161,6 +165,8 @@ class Interpreter {
     bool CheckString(std::size_t length);  // false (and abort) when too long
     bool CheckArray(std::size_t length);
 
+    // A clip's child clip (or field) by instance name; nullptr when none.
+    Object* ChildObject(SpriteState& clip, const std::string& name);
     // Path lookup: "a.b", "/a/b", "../x", "_level0", "_root" relative to
     // a clip; nullptr when no clip is there.
     SpriteState* FindClip(SpriteState* from, const std::string& path);

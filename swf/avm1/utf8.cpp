@@ -131,4 +131,33 @@ std::string CharFromCode(std::int32_t code, bool multiByte, int swfVersion) {
     return out;
 }
 
+bool IsValidUtf8(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t more = 0;
+        if (c < 0x80) {
+            more = 0;
+        } else if (c >= 0xC0 && c < 0xE0) {
+            more = 1;
+        } else if (c >= 0xE0 && c < 0xF0) {
+            more = 2;
+        } else if (c >= 0xF0 && c < 0xF8) {
+            more = 3;
+        } else {
+            return false;
+        }
+        if (more > 0 && i + more >= s.size()) {
+            return false;  // cut short
+        }
+        for (std::size_t k = 1; k <= more; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += more + 1;
+    }
+    return true;
+}
+
 }  // namespace marlin::swf::avm1

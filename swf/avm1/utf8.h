@@ -7,6 +7,9 @@
 namespace marlin::swf::avm1 {
 
 std::size_t Utf8Length(const std::string& s);
+// Whether the bytes are well-formed UTF-8 (a lead byte, then as many
+// continuation bytes as it says).
+bool IsValidUtf8(const std::string& s);
 // Characters [start, start + count) (count < 0: to the end).
 std::string Utf8Substring(const std::string& s, int start, int count);
 std::uint32_t Utf8CodeAt(const std::string& s, std::size_t index);

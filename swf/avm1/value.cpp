@@ -248,4 +248,25 @@ double ToInteger(double n) {
     return std::trunc(n);
 }
 
+double MarkedNaN() {
+    // A quiet NaN with a count in its payload; one count per thread is
+    // enough, since the numbers of one player stay on one thread.
+    thread_local std::uint64_t count = 0;
+    count = (count + 1) & ((std::uint64_t{1} << 51) - 1);
+    if (count == 0) {
+        count = 1;
+    }
+    const std::uint64_t bits = 0x7FF8000000000000ULL | count;
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+bool SameNumber(double a, double b) {
+    if (a == b) {
+        return true;
+    }
+    return std::isnan(a) && std::isnan(b) && std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 }  // namespace marlin::swf::avm1

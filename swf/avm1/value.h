@@ -17,13 +17,22 @@ struct Null {
     friend bool operator==(Null, Null) { return true; }
 };
 
+// A NaN no other NaN made so far equals (see Value(double)).
+double MarkedNaN();
+// Numbers equal as the player's equality sees them: by value, and a NaN
+// only to a copy of itself.
+bool SameNumber(double a, double b);
+
 class Value {
   public:
     Value() = default;
     Value(Undefined) {}
     Value(Null v) : v_(v) {}
     Value(bool b) : v_(b) {}
-    Value(double n) : v_(n) {}
+    // Every NaN made gets a mark of its own: the player keeps each number
+    // computed in a box of its own, and two NaNs are equal only when they
+    // are the same box (a NaN compared with a copy of itself).
+    Value(double n) : v_(n != n ? MarkedNaN() : n) {}
     Value(int n) : v_(static_cast<double>(n)) {}
     Value(std::string s) : v_(std::move(s)) {}
     Value(const char* s) : v_(std::string(s)) {}
