@@ -73,6 +73,8 @@ struct Frame {
     std::vector<ControlTag> tags;    // in file order, up to its ShowFrame
     std::string label;               // FrameLabel, empty when none
     std::vector<StartSound> sounds;  // StartSound/StartSound2, in file order
+    // Further FrameLabel tags of the frame, in file order.
+    std::vector<std::string> moreLabels;
     std::vector<InitAction> initActions;
 };
 
