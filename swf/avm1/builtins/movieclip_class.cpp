@@ -357,6 +357,13 @@ Value GetBounds(Interpreter& vm, Object* self, Args& args) {
     if (!c) {
         return Value();
     }
+    SpriteState* space = args.empty() ? c : vm.ClipOf(args[0]);
+    if (!space && !args.empty() && args[0].IsString()) {
+        space = vm.FindClip(c, args[0].AsString());
+    }
+    if (!space) {
+        return Value();  // a space that is not a clip gives no answer
+    }
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     // The player's answer has no prototype (it prints as [type Object]).
     Object* out = vm.NewObject(nullptr);
@@ -364,11 +371,7 @@ Value GetBounds(Interpreter& vm, Object* self, Args& args) {
         // Nothing shown: the player answers with its largest coordinate.
         x0 = y0 = x1 = y1 = 0x7FFFFFF;
     } else {
-        SpriteState* space = args.empty() ? c : vm.ClipOf(args[0]);
-        if (!space && !args.empty() && args[0].IsString()) {
-            space = vm.FindClip(c, args[0].AsString());
-        }
-        if (space && space != c) {
+        if (space != c) {
             const Matrix m = Multiply(Invert(ToStage(vm, space)), ToStage(vm, c));
             TransformBox(m, x0, y0, x1, y1);
         }
