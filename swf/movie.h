@@ -75,6 +75,9 @@ struct Frame {
     std::vector<StartSound> sounds;  // StartSound/StartSound2, in file order
     // Further FrameLabel tags of the frame, in file order.
     std::vector<std::string> moreLabels;
+    // Names its ExportAssets tags give (scripts find them once a timeline
+    // has reached the frame).
+    std::vector<std::string> exportNames;
     std::vector<InitAction> initActions;
 };
 

@@ -370,6 +370,7 @@ class TagStreamParser {
                     if (body.Overrun() || !budget_.Spend(name.size() + kMapNodeBytes)) {
                         break;
                     }
+                    frame.exportNames.push_back(name);
                     movie_.exports.emplace(std::move(name), id);
                 }
                 return false;

@@ -248,6 +248,9 @@ SpriteState* TimelineRunner::Attach(SpriteState& parent, const std::string& expo
     std::uint16_t id = 0;
     bool found = false;
     for (const auto& [exported, character] : movie_->exports) {
+        if (!exportsReached_.contains(exported)) {
+            continue;  // its frame has not been reached yet
+        }
         // Scripts of movies before version 6 read their strings as Latin-1;
         // the names in the movie's tags are read the same way.
         const std::string name = movie_->version >= 6 ? exported : avm1::Latin1ToUtf8(exported);

@@ -277,6 +277,10 @@ int TimelineRunner::ApplyFrame(const StatePtr& state, const Timeline& timeline, 
             }
         }
     }
+    if (firstTag == 0) {
+        const auto& names = timeline.frames[frame].exportNames;
+        exportsReached_.insert(names.begin(), names.end());
+    }
     const auto& tags = timeline.frames[frame].tags;
     int stalledAt = -1;
     for (std::size_t i = firstTag; i < tags.size(); ++i) {

@@ -183,6 +183,8 @@ class TimelineRunner : public avm1::ClipHost {
     std::unordered_set<const SpriteState*> placedThisTick_;
     // DoInitAction runs once per sprite.
     std::set<std::uint16_t> initDone_;
+    // Export names of the frames reached so far: attachMovie finds only these.
+    std::set<std::string> exportsReached_;
     // The PlaceObject whose clip actions the next instance takes.
     const PlaceObject* placing_ = nullptr;
     // The next instance comes from a timeline's PlaceObject.

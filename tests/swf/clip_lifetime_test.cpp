@@ -1,8 +1,9 @@
 // Clips on the timeline and in scripts: a place that names no character
 // holds the timeline back a tick, old movies place over an occupied depth,
 // init actions run between initialize and construct events and registered
-// classes construct the clips the timeline places, the root's load event,
-// unload order, and points that localToGlobal converts in place.
+// classes construct the clips the timeline places, exports wait for their
+// frame, the root's load event, unload order, and points that
+// localToGlobal converts in place.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -127,7 +128,8 @@ TEST(SwfClipLifetime, OnlyOldMoviesPlaceOverAnOccupiedDepth) {
         s.GetVariable("b").Op(kTypeOf).Op(kTrace);
         w.Actions(s.ToActionList());
         w.ShowFrame();
-        EXPECT_EQ(RunTicks(w, 1), std::vector<std::string>{version == 5 ? "movieclip" : "undefined"})
+        EXPECT_EQ(RunTicks(w, 1),
+                  std::vector<std::string>{version == 5 ? "movieclip" : "undefined"})
             << version;
     }
 }
@@ -154,6 +156,21 @@ TEST(SwfClipLifetime, TimelineClipsConstructAsTheClassInitActionsRegister) {
     w.Actions(frame.ToActionList());
     w.ShowFrame();
     EXPECT_EQ(RunTicks(w, 0), (std::vector<std::string>{"made _level0.m", "C", "undefined"}));
+}
+
+TEST(SwfClipLifetime, AttachFindsAnExportOnceItsFrameIsReached) {
+    writer::MovieWriter w(100, 100, 12, 7);
+    const std::uint16_t sprite = w.DefineSprite(writer::TimelineWriter{});
+    ScriptBuilder attach;
+    CallMethod(attach, "_root", "attachMovie", {"SYM", "a", 1.0});
+    attach.GetVariable("a").Op(kTypeOf).Op(kTrace);
+    w.Actions(attach.ToActionList());
+    w.ShowFrame();
+    // Exported in the second frame, under a name that differs in case.
+    w.RawTag(56, ExportTag(sprite, "sym"));
+    w.Actions(attach.ToActionList());
+    w.ShowFrame();
+    EXPECT_EQ(RunTicks(w, 1), (std::vector<std::string>{"undefined", "movieclip"}));
 }
 
 TEST(SwfClipLifetime, RootLoadFollowsTheFirstFrame) {
