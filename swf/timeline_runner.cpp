@@ -217,7 +217,8 @@ bool TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int
         }
         // A place of no character or an unknown one ends the frame's tags
         // for this tick.
-        if (!p.hasCharacter || movie_->Find(p.characterId) == nullptr) {
+        if (!p.hasCharacter ||
+            (movie_->Find(p.characterId) == nullptr && !movie_->videos.contains(p.characterId))) {
             return false;
         }
         if (*liveUnits_ >= kMaxLiveUnits) {
