@@ -91,6 +91,10 @@ struct SpriteState : std::enable_shared_from_this<SpriteState> {
     int nesting = 0;
     avm1::Object* scriptObject = nullptr;
     const PlaceObject* placedBy = nullptr;  // its clip actions, when any
+    // A frame whose tags stopped at a bad place: the next step forward
+    // goes on from `resumeTag` of `resumeFrame` (-1: none).
+    int resumeFrame = -1;
+    std::size_t resumeTag = 0;
     bool removed = false;
     std::string name;     // as placed or last set, kept after removal
     bool loaded = false;  // its load event has been sent

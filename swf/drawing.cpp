@@ -76,7 +76,8 @@ void Drawing::AddEdge(const ShapeRecord& edge, std::int32_t x, std::int32_t y, s
     }
     const bool stroked = line_.has_value();
     if ((fillOpen_ && fill_) || stroked) {
-        const double grow = stroked ? line_->width / 2.0 : 0.0;
+        // The player's bounds of a drawn line reach a whole line width out.
+        const double grow = stroked ? line_->width : 0.0;
         Include(penX_, penY_, grow);
         Include(x, y, grow);
         if (edge.kind == ShapeRecord::Kind::CurvedEdge) {

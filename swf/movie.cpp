@@ -21,6 +21,11 @@ int Timeline::FindLabel(const std::string& label) const {
         if (!frames[i].label.empty() && EqualNoCase(frames[i].label, label)) {
             return static_cast<int>(i);
         }
+        for (const std::string& more : frames[i].moreLabels) {
+            if (EqualNoCase(more, label)) {
+                return static_cast<int>(i);
+            }
+        }
     }
     return -1;
 }

@@ -73,6 +73,11 @@ struct Frame {
     std::vector<ControlTag> tags;    // in file order, up to its ShowFrame
     std::string label;               // FrameLabel, empty when none
     std::vector<StartSound> sounds;  // StartSound/StartSound2, in file order
+    // Further FrameLabel tags of the frame, in file order.
+    std::vector<std::string> moreLabels;
+    // Names its ExportAssets tags give (scripts find them once a timeline
+    // has reached the frame).
+    std::vector<std::string> exportNames;
     std::vector<InitAction> initActions;
 };
 

@@ -327,7 +327,12 @@ class TagStreamParser {
                 return true;
             }
             case kTagFrameLabel:
-                frame.label = body.String();
+                // A frame may carry several labels; each one finds it.
+                if (frame.label.empty()) {
+                    frame.label = body.String();
+                } else {
+                    frame.moreLabels.push_back(body.String());
+                }
                 return true;
             case kTagDefineFont:
             case kTagDefineFont2:
@@ -365,6 +370,7 @@ class TagStreamParser {
                     if (body.Overrun() || !budget_.Spend(name.size() + kMapNodeBytes)) {
                         break;
                     }
+                    frame.exportNames.push_back(name);
                     movie_.exports.emplace(std::move(name), id);
                 }
                 return false;

@@ -106,10 +106,7 @@ void TimelineRunner::Unloaded(DisplayObject& object) {
     MarkRemoved(*object.sprite);
 }
 
-bool TimelineRunner::WantsUnload(SpriteState& clip, int nesting) {
-    if (clip.removed || nesting > 64) {
-        return false;
-    }
+bool TimelineRunner::HasUnloadHandler(SpriteState& clip) {
     if (clip.placedBy) {
         for (const avm1::ClipEventHandler& h :
              avm1::DecodeClipActions(clip.placedBy->clipActionBytes, movie_->version)) {
@@ -118,7 +115,14 @@ bool TimelineRunner::WantsUnload(SpriteState& clip, int nesting) {
             }
         }
     }
-    if (scripts_->Has(scripts_->ClipObject(clip), "onUnload")) {
+    return scripts_->Has(scripts_->ClipObject(clip), "onUnload");
+}
+
+bool TimelineRunner::WantsUnload(SpriteState& clip, int nesting) {
+    if (clip.removed || nesting > 64) {
+        return false;
+    }
+    if (HasUnloadHandler(clip)) {
         return true;
     }
     for (auto& [depth, object] : clip.displayList) {
@@ -130,8 +134,10 @@ bool TimelineRunner::WantsUnload(SpriteState& clip, int nesting) {
 }
 
 void TimelineRunner::QueueUnloadHandlers(const StatePtr& clip, int nesting) {
-    QueueClipEvent(clip, avm1::kEventUnload, "onUnload");
-    // Clips inside with handlers of their own wait with it; the others go.
+    // Clips inside unload first, by depth. Under a clip with a handler of
+    // its own they all stay until it goes; otherwise those without
+    // handlers to run go at once.
+    const bool keepAll = HasUnloadHandler(*clip);
     std::vector<std::int32_t> gone;
     for (auto& [depth, object] : clip->displayList) {
         if (!object.sprite) {
@@ -139,7 +145,7 @@ void TimelineRunner::QueueUnloadHandlers(const StatePtr& clip, int nesting) {
         }
         if (nesting < 64 && WantsUnload(*object.sprite)) {
             QueueUnloadHandlers(object.sprite, nesting + 1);
-        } else {
+        } else if (!keepAll) {
             gone.push_back(depth);
         }
     }
@@ -149,6 +155,7 @@ void TimelineRunner::QueueUnloadHandlers(const StatePtr& clip, int nesting) {
         clip->displayList.erase(it);
         --*liveUnits_;
     }
+    QueueClipEvent(clip, avm1::kEventUnload, "onUnload");
 }
 
 void TimelineRunner::FinishRemoval(const StatePtr& clip) {
@@ -241,10 +248,14 @@ SpriteState* TimelineRunner::Attach(SpriteState& parent, const std::string& expo
     std::uint16_t id = 0;
     bool found = false;
     for (const auto& [exported, character] : movie_->exports) {
+        if (!exportsReached_.contains(exported)) {
+            continue;  // its frame has not been reached yet
+        }
         // Scripts of movies before version 6 read their strings as Latin-1;
         // the names in the movie's tags are read the same way.
         const std::string name = movie_->version >= 6 ? exported : avm1::Latin1ToUtf8(exported);
-        if (avm1::SameName(name, exportName, movie_->version >= 7)) {
+        // Export names ignore the case of ASCII letters in every version.
+        if (avm1::SameName(name, exportName, false)) {
             id = character;
             found = true;
             break;
@@ -345,7 +356,8 @@ SpriteState* TimelineRunner::Duplicate(SpriteState& clip, const std::string& nam
 
 void TimelineRunner::Remove(SpriteState& clip) {
     // Scripts remove only clips at script depths 0 to 1048575.
-    if (!clip.Parent() || clip.depth < 16384 || clip.depth > 16384 + 1048575) {
+    // A clip inside one that is unloading stays with it.
+    if (!clip.Parent() || clip.removed || clip.depth < 16384 || clip.depth > 16384 + 1048575) {
         return;
     }
     StatePtr p = SharedOf(*clip.Parent());

@@ -84,6 +84,11 @@ TimelineRunner::TimelineRunner(std::shared_ptr<const Movie> movie,
     if (!movie_->timeline.frames.empty()) {
         ApplyFrame(root_, movie_->timeline, 0, true, 0);
     }
+    // The movie's own load event follows its first frame's scripts (from
+    // version 6, when clips have event methods).
+    if (movie_->version >= 6) {
+        QueueClipEvent(root_, avm1::kEventLoad, "onLoad");
+    }
     RunDueActions();
     placedThisTick_.clear();
 }
@@ -165,6 +170,7 @@ void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object
     }
     sprite.name = object.name;
     placing_ = nullptr;
+    const bool withClass = std::exchange(placingFromTimeline_, false) && movie_->version >= 6;
     sprite.parentRef = parent;
     sprite.depth = object.depth;
     sprite.timeline = timeline;
@@ -176,10 +182,16 @@ void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object
         // for clips the timeline places, it waits with initialize for the
         // scripts to start, ahead of the frame's own.
         QueueClipEvent(object.sprite, avm1::kEventInitialize, nullptr, &urgent_);
-        if (!scripts_->running.empty()) {
+        if (withClass && !scripts_->running.empty()) {
+            ConstructPlaced(object.sprite, object.characterId);
+        } else if (withClass) {
+            DueActions construct{object.sprite, nullptr, 0, {}};
+            construct.constructAs = object.characterId;
+            constructs_.push_back(construct);
+        } else if (!scripts_->running.empty()) {
             RunClipEventNow(object.sprite, avm1::kEventConstruct);
         } else {
-            QueueClipEvent(object.sprite, avm1::kEventConstruct, nullptr, &urgent_);
+            QueueClipEvent(object.sprite, avm1::kEventConstruct, nullptr, &constructs_);
         }
     }
     // A parent's load comes before its children's.
@@ -191,19 +203,39 @@ void TimelineRunner::StartInstance(const StatePtr& parent, DisplayObject& object
     }
 }
 
-void TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int frame, bool live,
+bool TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int frame, bool live,
                                 int nesting) {
     DisplayList& list = state->displayList;
     auto it = list.find(p.depth);
     const bool modifies = p.move && it != list.end();
     if (!modifies) {
-        // A new object needs a free depth; a place without the move flag on
-        // an occupied depth leaves what stands there alone.
         // A move of an empty depth places nothing, even with a character
         // (as the player does for version 5 movies and later).
-        if (!p.hasCharacter || it != list.end() || *liveUnits_ >= kMaxLiveUnits ||
-            (p.move && movie_->version >= 5)) {
-            return;
+        if (p.move && movie_->version >= 5) {
+            return true;
+        }
+        // From version 6 a place without the move flag on an occupied depth
+        // leaves what stands there alone.
+        if (it != list.end() && movie_->version > 5) {
+            return true;
+        }
+        // A place of no character or an unknown one ends the frame's tags
+        // for this tick.
+        if (!p.hasCharacter ||
+            (movie_->Find(p.characterId) == nullptr && !movie_->videos.contains(p.characterId))) {
+            return false;
+        }
+        if (*liveUnits_ >= kMaxLiveUnits) {
+            return true;
+        }
+        if (it != list.end()) {
+            // Older movies place a new instance over the old one, which goes
+            // without an unload event.
+            if (it->second.sprite) {
+                it->second.sprite->removed = true;
+            }
+            list.erase(it);
+            --*liveUnits_;
         }
         ++*liveUnits_;
         DisplayObject object;
@@ -213,9 +245,11 @@ void TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int
         CopyPlacedFields(p, object);
         auto& placed = list[p.depth] = std::move(object);
         placing_ = p.clipActionBytes.empty() ? nullptr : &p;
+        placingFromTimeline_ = true;
         StartCharacter(state, placed, live, nesting);
         placing_ = nullptr;
-        return;
+        placingFromTimeline_ = false;
+        return true;
     }
     DisplayObject& object = it->second;
     if (p.hasCharacter && p.characterId != object.characterId &&
@@ -228,26 +262,42 @@ void TimelineRunner::ApplyPlace(const StatePtr& state, const PlaceObject& p, int
         StartCharacter(state, object, live, nesting);
     }
     CopyPlacedFields(p, object);
+    return true;
 }
 
-void TimelineRunner::ApplyFrame(const StatePtr& state, const Timeline& timeline, int frame,
-                                bool live, int nesting) {
-    if (live && (timeline.stream.present || !timeline.frames[frame].sounds.empty())) {
+int TimelineRunner::ApplyFrame(const StatePtr& state, const Timeline& timeline, int frame,
+                               bool live, int nesting, std::size_t firstTag, bool canStall) {
+    if (firstTag == 0 && live &&
+        (timeline.stream.present || !timeline.frames[frame].sounds.empty())) {
         cues_.push_back(FrameCue{state, &timeline, frame});
     }
-    // Init actions run once, before the frame's other actions.
-    for (const InitAction& init : timeline.frames[frame].initActions) {
-        if (initDone_.insert(init.spriteId).second) {
-            due_.push_back(DueActions{root_, init.actions.data(), init.actions.size(), {}});
+    // Init actions run once, after the initialize events of the clips the
+    // frame places and before every construct event and frame action.
+    std::vector<DueActions> initQueue;
+    if (firstTag == 0) {
+        for (const InitAction& init : timeline.frames[frame].initActions) {
+            if (initDone_.insert(init.spriteId).second) {
+                initQueue.push_back(
+                    DueActions{root_, init.actions.data(), init.actions.size(), {}});
+            }
         }
     }
-    for (const ControlTag& tag : timeline.frames[frame].tags) {
+    if (firstTag == 0) {
+        const auto& names = timeline.frames[frame].exportNames;
+        exportsReached_.insert(names.begin(), names.end());
+    }
+    const auto& tags = timeline.frames[frame].tags;
+    int stalledAt = -1;
+    for (std::size_t i = firstTag; i < tags.size(); ++i) {
         if (++tagsThisTick_ > kMaxTagsPerTick) {
-            return;
+            break;
         }
+        bool stalled = false;
         std::visit(
             Overloaded{
-                [&](const PlaceObject& p) { ApplyPlace(state, p, frame, live, nesting); },
+                [&](const PlaceObject& p) {
+                    stalled = !ApplyPlace(state, p, frame, live, nesting);
+                },
                 [&](const RemoveObject& r) { RemoveAt(state, r.depth); },
                 [&](const DoAction& a) {
                     if (live) {
@@ -256,8 +306,14 @@ void TimelineRunner::ApplyFrame(const StatePtr& state, const Timeline& timeline,
                 },
                 [&](const SetBackgroundColor&) {},
             },
-            tag);
+            tags[i]);
+        if (stalled && canStall) {
+            stalledAt = static_cast<int>(i);
+            break;
+        }
     }
+    urgent_.insert(urgent_.end(), initQueue.begin(), initQueue.end());
+    return stalledAt;
 }
 
 void TimelineRunner::GotoIn(const StatePtr& state, const Timeline& timeline, int frame,
@@ -272,14 +328,24 @@ void TimelineRunner::GotoIn(const StatePtr& state, const Timeline& timeline, int
         return;
     }
     if (target > current) {
-        // Frames skipped over change the list but run no actions.
-        for (int f = current + 1; f < target; ++f) {
-            ApplyFrame(state, timeline, f, false, nesting);
+        // Frames skipped over change the list but run no actions. A frame
+        // whose tags stopped at a bad place goes on where it stopped.
+        for (int f = current + 1; f <= target; ++f) {
+            const std::size_t first = f == state->resumeFrame ? state->resumeTag : 0;
+            state->resumeFrame = -1;
+            const int stalled = ApplyFrame(state, timeline, f, f == target, nesting, first, true);
+            if (stalled >= 0 && f == target) {
+                // The timeline stays on the frame before until the next tick.
+                state->resumeFrame = f;
+                state->resumeTag = static_cast<std::size_t>(stalled) + 1;
+                state->currentFrame = f - 1;
+                return;
+            }
         }
-        ApplyFrame(state, timeline, target, true, nesting);
         state->currentFrame = target;
         return;
     }
+    state->resumeFrame = -1;
     // The format only describes changes from one frame to the next, so going
     // back means building the list again from the first frame.
     DisplayList before = std::move(state->displayList);
@@ -366,8 +432,11 @@ void TimelineRunner::Advance(const StatePtr& state, const Timeline& timeline, in
 
 void TimelineRunner::RunDueActions() {
     int lists = 0;
-    while ((!urgent_.empty() || !due_.empty()) && lists++ < kMaxActionListsPerTick) {
-        std::deque<DueActions>& queue = urgent_.empty() ? due_ : urgent_;
+    while ((!urgent_.empty() || !constructs_.empty() || !due_.empty()) &&
+           lists++ < kMaxActionListsPerTick) {
+        std::deque<DueActions>& queue = !urgent_.empty()       ? urgent_
+                                        : !constructs_.empty() ? constructs_
+                                                               : due_;
         const DueActions due = queue.front();
         queue.pop_front();
         if (due.finishRemoval) {
@@ -375,6 +444,10 @@ void TimelineRunner::RunDueActions() {
             continue;
         }
         if (due.target->removed && !due.evenIfRemoved) {
+            continue;
+        }
+        if (due.constructAs >= 0) {
+            ConstructPlaced(due.target, static_cast<std::uint16_t>(due.constructAs));
             continue;
         }
         if (!due.method.empty()) {
@@ -386,6 +459,7 @@ void TimelineRunner::RunDueActions() {
     // Whatever a runaway loop left over is dropped, not carried forward.
     due_.clear();
     urgent_.clear();
+    constructs_.clear();
 }
 
 void TimelineRunner::Tick() {

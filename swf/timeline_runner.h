@@ -113,12 +113,19 @@ class TimelineRunner : public avm1::ClipHost {
         std::string method;
         bool evenIfRemoved = false;  // unload handlers run after the removal
         bool finishRemoval = false;  // takes a clip that has unloaded off its list
+        // Constructs a clip the timeline placed as its registered class
+        // (of this exported character) when it has one.
+        int constructAs = -1;
     };
 
     void GotoIn(const StatePtr& state, const Timeline& timeline, int frame, int nesting);
-    void ApplyFrame(const StatePtr& state, const Timeline& timeline, int frame, bool live,
-                    int nesting);
-    void ApplyPlace(const StatePtr& state, const PlaceObject& place, int frame, bool live,
+    // Applies a frame's control tags from `firstTag` on. A place of a
+    // character that does not exist stops the tags there when `canStall`:
+    // the result is that tag's index, else -1.
+    int ApplyFrame(const StatePtr& state, const Timeline& timeline, int frame, bool live,
+                   int nesting, std::size_t firstTag = 0, bool canStall = false);
+    // False when the place names no character it can show.
+    bool ApplyPlace(const StatePtr& state, const PlaceObject& place, int frame, bool live,
                     int nesting);
     void StartCharacter(const StatePtr& parent, DisplayObject& object, bool live, int nesting);
     void StartInstance(const StatePtr& parent, DisplayObject& object, const Timeline* timeline,
@@ -141,11 +148,17 @@ class TimelineRunner : public avm1::ClipHost {
     void QueueClipEvent(const StatePtr& clip, std::uint32_t event, const char* method,
                         std::deque<DueActions>* queue = nullptr);
     void RunClipEventNow(const StatePtr& clip, std::uint32_t event);
+    // The construct event of a clip the timeline placed: a class that
+    // scripts registered for the character's export name becomes its
+    // class before the handlers run, and its constructor runs after them.
+    void ConstructPlaced(const StatePtr& clip, std::uint16_t characterId);
+    avm1::Value RegisteredClass(std::uint16_t characterId);
     void QueueEnterFrame(const StatePtr& state);
     void Unloaded(DisplayObject& object);
     void RemoveAt(const StatePtr& state, std::int32_t depth);
     // Whether the clip or one inside it has unload handlers to run first.
     bool WantsUnload(SpriteState& clip, int nesting = 0);
+    bool HasUnloadHandler(SpriteState& clip);
     void FinishRemoval(const StatePtr& clip);
     void QueueUnloadHandlers(const StatePtr& clip, int nesting);
 
@@ -165,15 +178,21 @@ class TimelineRunner : public avm1::ClipHost {
     StatePtr root_;
     std::unique_ptr<avm1::Interpreter> scripts_;
     std::deque<DueActions> due_;
-    // Initialize and construct events run before any queued frame script.
+    // Initialize events and init actions run first, then construct events,
+    // all before any queued frame script.
     std::deque<DueActions> urgent_;
+    std::deque<DueActions> constructs_;
     // Sprites placed during the current tick show their first frame and do
     // not advance until the next tick.
     std::unordered_set<const SpriteState*> placedThisTick_;
     // DoInitAction runs once per sprite.
     std::set<std::uint16_t> initDone_;
+    // Export names of the frames reached so far: attachMovie finds only these.
+    std::set<std::string> exportsReached_;
     // The PlaceObject whose clip actions the next instance takes.
     const PlaceObject* placing_ = nullptr;
+    // The next instance comes from a timeline's PlaceObject.
+    bool placingFromTimeline_ = false;
     long long instancesThisTick_ = 0;
     long long tagsThisTick_ = 0;
     long long ticks_ = 0;

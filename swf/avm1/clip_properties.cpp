@@ -211,7 +211,7 @@ Value Interpreter::GetClipProperty(SpriteState& clip, int index) {
             return Value(static_cast<double>(clip.currentFrame + 1));
         case 5:
         case 12:
-            return Value(static_cast<double>(std::max(host_.FrameCount(clip), 1)));
+            return Value(static_cast<double>(host_.FrameCount(clip)));
         case 6:
             return Value(place ? place->colorTransform.aMult * 100.0 / 256.0 : 100.0);
         case 7:

@@ -100,7 +100,8 @@ TEST(SwfClipScript, DrawnShapesShowBelowChildrenAndCountInBounds) {
     s.Push({"b"}).GetVariable("a").Push({"b"}).Op(kGetMember).Op(kSetVariable);
     Square(s, "b", double{0x0000FF}, 30, 30, 10);
     TraceMember(s, "a", "_width");
-    // A line adds half its width on every side.
+    // A line adds a whole line width on every side, as the player's
+    // bounds of drawn lines do.
     Call(s, "_root", "createEmptyMovieClip", {"c", 2.0});
     Call(s, "c", "lineStyle", {10.0, double{0x00FF00}});
     Call(s, "c", "moveTo", {70.0, 70.0});
@@ -108,7 +109,7 @@ TEST(SwfClipScript, DrawnShapesShowBelowChildrenAndCountInBounds) {
     TraceMember(s, "c", "_width");
     TraceMember(s, "c", "_height");
     auto played = Play(s);
-    EXPECT_EQ(played->lines, (std::vector<std::string>{"50", "30", "10"}));
+    EXPECT_EQ(played->lines, (std::vector<std::string>{"50", "40", "20"}));
     Picture pic(*played);
     EXPECT_EQ(pic.At(15, 15), 0xFF0000u);
     EXPECT_EQ(pic.At(35, 35), 0x0000FFu);  // the child on top

@@ -26,6 +26,7 @@ void InstallGlobalFunctions(Interpreter& vm);
 void InstallSystemObjects(Interpreter& vm);
 void InstallInputObjects(Interpreter& vm);
 void InstallColorClass(Interpreter& vm);
+void InstallButtonClass(Interpreter& vm);
 void InstallNativeLookup(Interpreter& vm);
 void InstallNativeNumbers(Interpreter& vm);
 void InstallOldStringCase(Interpreter& vm);

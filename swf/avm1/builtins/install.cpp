@@ -44,6 +44,7 @@ void InstallBuiltins(Interpreter& vm) {
     InstallSystemObjects(vm);
     InstallInputObjects(vm);
     InstallColorClass(vm);
+    InstallButtonClass(vm);
     InstallTextFormatClass(vm);
     InstallTextFieldClass(vm);
     InstallSelectionObject(vm);

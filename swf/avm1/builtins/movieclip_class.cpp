@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "swf/avm1/builtins/builtins.h"
+#include "swf/avm1/builtins/clip_point.h"
 #include "swf/drawing.h"
 #include "swf/hit_test.h"
 #include "swf/movie.h"
@@ -118,7 +119,10 @@ void CopyInitObject(Interpreter& vm, SpriteState* clip, const Value& init) {
     }
     Object* to = vm.ClipObject(*clip);
     for (const std::string& name : vm.EnumerableNames(from)) {
-        vm.Set(to, name, vm.Get(from, name));
+        // Values hidden from the movie's version are copied all the same.
+        const Property* own = from->FindOwn(name);
+        const bool plain = own && !own->getter && !own->setter;
+        vm.Set(to, name, plain ? own->value : vm.Get(from, name));
     }
 }
 
@@ -142,8 +146,9 @@ Value AttachMovie(Interpreter& vm, Object* self, Args& args) {
         return Value();
     }
     Object* obj = vm.ClipObject(*made);
-    // A class registered for the symbol becomes the clip's class.
-    const Value ctor = vm.Get(vm.classRegistry, symbol);
+    // A class registered for the symbol becomes the clip's class (from
+    // version 6; older movies make plain clips).
+    const Value ctor = vm.Version() >= 6 ? vm.Get(vm.classRegistry, symbol) : Value();
     if (Object* k = ctor.AsObject()) {
         obj->SetProto(vm.Get(k, "prototype").AsObject());
     }
@@ -245,10 +250,11 @@ Value GetNextHighestDepth(Interpreter& vm, Object* self, Args&) {
 
 Value GetInstanceAtDepth(Interpreter& vm, Object* self, Args& args) {
     SpriteState* c = Self(vm, self);
-    if (!c || args.empty()) {
+    if (!c || args.empty() || args[0].IsUndefined()) {
         return Value();
     }
-    const int depth = ListDepth(vm.ToNumber(args[0]));
+    // The depth is a whole 32-bit number; NaN and the infinities make 0.
+    const int depth = ListDepth(vm.ToInt32(args[0]));
     auto it = c->displayList.find(depth);
     if (depth < 0 || it == c->displayList.end()) {
         return Value();
@@ -262,9 +268,15 @@ Value GetInstanceAtDepth(Interpreter& vm, Object* self, Args& args) {
     return Value(vm.ClipObject(*it->second.sprite));
 }
 
+// Only the root of a movie counts its file's bytes; clips inside it count 0.
 Value GetBytes(Interpreter& vm, Object* self, Args&) {
-    return Self(vm, self) ? Value(static_cast<double>(vm.Host().MovieData().declaredFileLength))
-                          : Value();
+    SpriteState* c = Self(vm, self);
+    if (!c) {
+        return Value();
+    }
+    return Value(c == vm.Host().Root()
+                     ? static_cast<double>(vm.Host().MovieData().declaredFileLength)
+                     : 0.0);
 }
 
 Value Nothing(Interpreter&, Object*, Args&) {
@@ -285,21 +297,20 @@ Matrix ToStage(Interpreter& vm, SpriteState* c) {
 Value LocalToGlobal(Interpreter& vm, Object* self, Args& args) {
     SpriteState* c = Self(vm, self);
     Object* point = Arg(args, 0).AsObject();
-    if (!c || !point) {
+    double x = 0, y = 0;
+    if (!c || !point || !ReadPointTwips(vm, point, x, y)) {
         return Value();
     }
     const Matrix m = ToStage(vm, c);
-    const double x = vm.ToNumber(vm.Get(point, "x")) * 20;
-    const double y = vm.ToNumber(vm.Get(point, "y")) * 20;
-    vm.Set(point, "x", Value((m.a * x + m.c * y + m.tx) / 20));
-    vm.Set(point, "y", Value((m.b * x + m.d * y + m.ty) / 20));
+    WritePointTwips(point, m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty);
     return Value();
 }
 
 Value GlobalToLocal(Interpreter& vm, Object* self, Args& args) {
     SpriteState* c = Self(vm, self);
     Object* point = Arg(args, 0).AsObject();
-    if (!c || !point) {
+    double x = 0, y = 0;
+    if (!c || !point || !ReadPointTwips(vm, point, x, y)) {
         return Value();
     }
     const Matrix m = ToStage(vm, c);
@@ -307,10 +318,9 @@ Value GlobalToLocal(Interpreter& vm, Object* self, Args& args) {
     if (det == 0) {
         return Value();
     }
-    const double x = vm.ToNumber(vm.Get(point, "x")) * 20 - m.tx;
-    const double y = vm.ToNumber(vm.Get(point, "y")) * 20 - m.ty;
-    vm.Set(point, "x", Value((m.d * x - m.c * y) / det / 20));
-    vm.Set(point, "y", Value((-m.b * x + m.a * y) / det / 20));
+    x -= m.tx;
+    y -= m.ty;
+    WritePointTwips(point, (m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det);
     return Value();
 }
 
@@ -347,17 +357,21 @@ Value GetBounds(Interpreter& vm, Object* self, Args& args) {
     if (!c) {
         return Value();
     }
+    SpriteState* space = args.empty() ? c : vm.ClipOf(args[0]);
+    if (!space && !args.empty() && args[0].IsString()) {
+        space = vm.FindClip(c, args[0].AsString());
+    }
+    if (!space) {
+        return Value();  // a space that is not a clip gives no answer
+    }
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    Object* out = vm.NewObject();
+    // The player's answer has no prototype (it prints as [type Object]).
+    Object* out = vm.NewObject(nullptr);
     if (!vm.LocalBounds(*c, x0, y0, x1, y1)) {
         // Nothing shown: the player answers with its largest coordinate.
         x0 = y0 = x1 = y1 = 0x7FFFFFF;
     } else {
-        SpriteState* space = args.empty() ? c : vm.ClipOf(args[0]);
-        if (!space && !args.empty() && args[0].IsString()) {
-            space = vm.FindClip(c, args[0].AsString());
-        }
-        if (space && space != c) {
+        if (space != c) {
             const Matrix m = Multiply(Invert(ToStage(vm, space)), ToStage(vm, c));
             TransformBox(m, x0, y0, x1, y1);
         }
