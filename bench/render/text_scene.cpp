@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace marlin::bench {
 
@@ -34,7 +35,10 @@ DisplayObject& PlaceText(DisplayList& list, std::uint16_t depth, std::uint16_t i
     DisplayObject& obj = list[depth];
     obj.depth = depth;
     obj.characterId = id;
-    obj.editText = std::make_shared<EditTextState>(EditTextState{text, html});
+    auto state = std::make_shared<EditTextState>();
+    state->text = text;
+    state->html = html;
+    obj.editText = std::move(state);
     return obj;
 }
 

@@ -1536,6 +1536,10 @@ Activation::Flow Activation::Try(const std::uint8_t* data, std::size_t length, s
 
     const std::size_t withsBefore = openWiths_.size();
     Flow flow = RunRange(tryBegin, catchBegin);
+    if (vm_.lostThrow && !vm_.Throwing() && !vm_.Aborted()) {
+        vm_.lostThrow = false;
+        vm_.Throw(Value());
+    }
     if (vm_.Throwing()) {
         CloseWiths(SIZE_MAX, withsBefore);  // a throw leaves the with blocks it was in
     }

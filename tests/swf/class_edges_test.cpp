@@ -112,14 +112,14 @@ TEST(SwfClassEdges, GeometryPrintsAnObjectWithoutValueOfAsUndefined) {
                                         "(x=[object Object], y=2, w=3, h=4)"}));
 }
 
-// p = ContextMenu.prototype; p.constructor = 1; trace(p.constructor);
-// delete p.constructor; trace(p.constructor)
+// p = ContextMenu.prototype; p.constructor = 1; trace(p.constructor == 1);
+// trace(delete p.constructor)
 ScriptBuilder HiddenConstructor() {
     ScriptBuilder s;
     s.Push({"p"}).GetVariable("ContextMenu").Push({"prototype"}).Op(kGetMember);
     s.Op(kSetVariable);
     SetMember(s, "p", "constructor", 1.0);
-    s.GetVariable("p").Push({"constructor"}).Op(kGetMember).GetVariable("Object").Op(kEquals2);
+    s.GetVariable("p").Push({"constructor"}).Op(kGetMember).Push({1.0}).Op(kEquals2);
     s.Op(kTrace);
     s.GetVariable("p").Push({"constructor"}).Op(kDelete).Op(kTrace);
     return s;
@@ -127,10 +127,11 @@ ScriptBuilder HiddenConstructor() {
 
 TEST(SwfClassEdges, PermanentMemberHiddenByVersionKeepsItsPlace) {
     // The prototype's constructor is a member of version 7: version 6
-    // neither replaces nor deletes it; version 5 writes a visible one.
-    EXPECT_EQ(TracedFrame(6, HiddenConstructor()), (Lines{"true", "false"}));
-    EXPECT_EQ(TracedFrame(5, HiddenConstructor()), (Lines{"false", "false"}));
-    EXPECT_EQ(TracedFrame(7, HiddenConstructor()), (Lines{"false", "false"}));
+    // neither replaces nor deletes it; version 5 writes a visible one, and
+    // version 7 sees and sets it; it stays permanent throughout.
+    EXPECT_EQ(TracedFrame(6, HiddenConstructor()), (Lines{"false", "false"}));
+    EXPECT_EQ(TracedFrame(5, HiddenConstructor()), (Lines{"true", "false"}));
+    EXPECT_EQ(TracedFrame(7, HiddenConstructor()), (Lines{"true", "false"}));
 }
 
 TEST(SwfClassEdges, PrintJobMembersAppearWithTheFirstJob) {
