@@ -111,6 +111,16 @@ ScriptBuilder& ScriptBuilder::Function(const std::string& name,
     return Append(code);  // the body follows the definition record
 }
 
+ScriptBuilder& ScriptBuilder::PlainFunction(const std::string& name, const ScriptBuilder& body) {
+    const std::vector<std::uint8_t> code = body.Code();
+    std::vector<std::uint8_t> p;
+    PutString(p, name);
+    PutU16(p, 0);  // no parameters
+    PutU16(p, static_cast<std::uint16_t>(code.size()));
+    records_.push_back({0x9B, std::move(p), {}});
+    return Append(code);  // the body follows the definition record
+}
+
 ScriptBuilder& ScriptBuilder::GetUrl(const std::string& url, const std::string& target) {
     std::vector<std::uint8_t> p;
     PutString(p, url);

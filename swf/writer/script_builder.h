@@ -61,6 +61,9 @@ class ScriptBuilder {
     // 1, 2, ...; the body is another builder.
     ScriptBuilder& Function(const std::string& name, const std::vector<std::string>& params,
                             std::uint8_t registers, const ScriptBuilder& body);
+    // DefineFunction, the first form: no parameters or registers; this,
+    // arguments and super are variables as usual.
+    ScriptBuilder& PlainFunction(const std::string& name, const ScriptBuilder& body);
     ScriptBuilder& GetUrl(const std::string& url, const std::string& target);
     // Any record, and raw bytes that follow a record as its blocks (Try,
     // With).

@@ -23,16 +23,6 @@ using namespace writer::op;
 
 constexpr std::uint8_t kNewObject = 0x40;
 
-// DefineFunction without parameters.
-void PlainFunction(ScriptBuilder& s, const std::string& name, const ScriptBuilder& body) {
-    const std::vector<std::uint8_t> code = body.Code();
-    std::vector<std::uint8_t> p(name.begin(), name.end());
-    p.insert(p.end(), {0, 0, 0});
-    p.push_back(static_cast<std::uint8_t>(code.size() & 0xFF));
-    p.push_back(static_cast<std::uint8_t>(code.size() >> 8));
-    s.Record(0x9B, p).Append(code);
-}
-
 // target.method(args...), result dropped unless kept.
 void CallMethod(ScriptBuilder& s, const std::string& target, const std::string& method,
                 std::vector<ScriptBuilder::Pushed> args, bool keep = false) {
@@ -143,7 +133,7 @@ TEST(SwfClipLifetime, TimelineClipsConstructAsTheClassInitActionsRegister) {
     ScriptBuilder ctor;
     ctor.Push({"made "}).GetVariable("this").Op(kAdd2).Op(kTrace);
     ScriptBuilder init;
-    PlainFunction(init, "C", ctor);
+    init.PlainFunction("C", ctor);
     init.GetVariable("C").Push({"prototype", 0.0, "Object"}).Op(kNewObject).Op(kSetMember);
     init.GetVariable("C").Push({"prototype"}).Op(kGetMember);
     init.Push({"kind", "C"}).Op(kSetMember);
@@ -177,7 +167,7 @@ TEST(SwfClipLifetime, RootLoadFollowsTheFirstFrame) {
     ScriptBuilder load;
     load.Trace("load");
     ScriptBuilder s;
-    PlainFunction(s, "f", load);
+    s.PlainFunction("f", load);
     s.GetVariable("_root").Push({"onLoad"}).GetVariable("f").Op(kSetMember);
     s.Trace("frame");
     EXPECT_EQ(TracedFrame(7, s), (std::vector<std::string>{"frame", "load"}));
@@ -190,7 +180,7 @@ TEST(SwfClipLifetime, ChildrenUnloadFirstAndStayWithAnUnloadingClip) {
     CallMethod(s, "a", "createEmptyMovieClip", {"c", 2.0});
     ScriptBuilder says;
     says.Push({"unload "}).GetVariable("this").Op(kAdd2).Op(kTrace);
-    PlainFunction(s, "u", says);
+    s.PlainFunction("u", says);
     s.GetVariable("a").Push({"onUnload"}).GetVariable("u").Op(kSetMember);
     s.GetVariable("a").Push({"b"}).Op(kGetMember).Push({"onUnload"}).GetVariable("u");
     s.Op(kSetMember);

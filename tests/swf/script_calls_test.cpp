@@ -25,15 +25,6 @@ std::uint8_t High(std::size_t n) {
     return static_cast<std::uint8_t>(n >> 8);
 }
 
-// A function defined with the first DefineFunction form, which keeps this,
-// arguments and super as variables.
-void DefineFunction(ScriptBuilder& s, const std::string& name, const ScriptBuilder& body) {
-    const std::vector<std::uint8_t> code = body.Code();
-    std::vector<std::uint8_t> p(name.begin(), name.end());
-    p.insert(p.end(), {0, 0, 0, Low(code.size()), High(code.size())});
-    s.Record(0x9B, p).Append(code);
-}
-
 // try { tryBlock } catch (e) { catchBlock } [finally { finallyBlock }]
 void TryRecord(ScriptBuilder& s, const ScriptBuilder& tryBlock, const ScriptBuilder* catchBlock,
                const ScriptBuilder* finallyBlock) {
@@ -52,7 +43,7 @@ void TryRecord(ScriptBuilder& s, const ScriptBuilder& tryBlock, const ScriptBuil
 void SetMethod(ScriptBuilder& s, const std::string& owner, const std::string& name,
                const ScriptBuilder& body) {
     s.GetVariable(owner).Push({"prototype"}).Op(kGetMember).Push({name});
-    DefineFunction(s, "", body);
+    s.PlainFunction("", body);
     s.Op(kSetMember);
 }
 
@@ -63,7 +54,7 @@ TEST(SwfScriptCalls, ThisWithoutAnObject) {
     f.GetVariable("this").Push({"x", 15.0}).Op(kSetMember);
     f.GetVariable("this").Push({"x"}).Op(kGetMember).Op(kTrace);
     ScriptBuilder s;
-    DefineFunction(s, "f", f);
+    s.PlainFunction("f", f);
     // CallMethod with an empty name calls f itself, with this undefined.
     s.Push({0.0}).GetVariable("f").Push({""}).Op(kCallMethod).Op(kPop);
     // f.call() gives f a bare object of its own.
@@ -88,7 +79,7 @@ TEST(SwfScriptCalls, ReturnInFinallyLosesThePendingThrow) {
     ScriptBuilder report;
     report.Push({"caught "}).GetVariable("e").Op(kAdd2).Op(kTrace);
     ScriptBuilder s;
-    DefineFunction(s, "test", test);
+    s.PlainFunction("test", test);
     TryRecord(s, call, &report, nullptr);
     // The function returns its value; the throw comes back without its own.
     EXPECT_EQ(TracedFrame(7, s), (std::vector<std::string>{"F", "caught undefined"}));
@@ -100,7 +91,7 @@ ScriptBuilder SuperChain() {
     ScriptBuilder empty;
     ScriptBuilder s;
     for (const char* name : {"One", "Two", "Three"}) {
-        DefineFunction(s, name, empty);
+        s.PlainFunction(name, empty);
     }
     s.GetVariable("Two").GetVariable("One").Op(kExtends);
     s.GetVariable("Three").GetVariable("Two").Op(kExtends);
@@ -132,7 +123,7 @@ TEST(SwfScriptCalls, SuperIntoABuiltInClassMakesThisOne) {
     foo.Push({0.0, "super"}).Op(kCallFunction).Op(kPop);
     foo.Push({0.0}).GetVariable("this").Push({"getTime"}).Op(kCallMethod).Op(kTrace);
     ScriptBuilder s;
-    DefineFunction(s, "Foo", foo);
+    s.PlainFunction("Foo", foo);
     s.GetVariable("Foo").Push({"prototype"}).Op(kGetMember).Push({"getTime"});
     s.GetVariable("Date").Push({"prototype"}).Op(kGetMember).Push({"getTime"}).Op(kGetMember);
     s.Op(kSetMember);
@@ -148,7 +139,7 @@ TEST(SwfScriptCalls, ObjectsFollowReplacedClasses) {
     ScriptBuilder s;
     s.Push({"o"}).GetVariable("Object").Op(kSetVariable);
     s.GetVariable("_global").Push({"Object"});
-    DefineFunction(s, "", empty);
+    s.PlainFunction("", empty);
     s.Op(kSetMember);
     s.Push({"z", 0.0}).Op(kInitObject).Op(kSetVariable);
     for (const char* ctor : {"o", "Object"}) {
@@ -161,7 +152,7 @@ TEST(SwfScriptCalls, ObjectsFollowReplacedClasses) {
     ScriptBuilder stringClass;
     stringClass.GetVariable("this").Push({"length", -1.0}).Op(kSetMember);
     s.GetVariable("_global").Push({"String"});
-    DefineFunction(s, "", stringClass);
+    s.PlainFunction("", stringClass);
     s.Op(kSetMember);
     s.Push({"hello", "length"}).Op(kGetMember).Op(kTrace);
     s.GetVariable("_global").Push({"String", 13.0}).Op(kSetMember);

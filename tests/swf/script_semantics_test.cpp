@@ -27,18 +27,6 @@ constexpr std::uint8_t kDelete2 = 0x3B;
 constexpr std::uint8_t kNewObject = 0x40;
 constexpr std::uint8_t kExtends = 0x69;
 
-// DefineFunction (the first form: no registers, this and super as usual).
-void PlainFunction(ScriptBuilder& s, const std::string& name, const ScriptBuilder& body) {
-    const std::vector<std::uint8_t> code = body.Code();
-    std::vector<std::uint8_t> p(name.begin(), name.end());
-    p.push_back(0);
-    p.push_back(0);  // no parameters
-    p.push_back(0);
-    p.push_back(static_cast<std::uint8_t>(code.size() & 0xFF));
-    p.push_back(static_cast<std::uint8_t>(code.size() >> 8));
-    s.Record(0x9B, p).Append(code);
-}
-
 // name(args...) with the arguments pushed last first, result dropped.
 void CallGlobal(ScriptBuilder& s, const std::string& name, std::vector<ScriptBuilder::Pushed> args,
                 bool keepResult = false) {
@@ -135,14 +123,14 @@ TEST(SwfScriptSemantics, SuperReachesTheClassAbove) {
     ScriptBuilder bm;
     bm.Push({0.0}).GetVariable("super").Push({"m"}).Op(kCallMethod).Op(kPop).Trace("B.m");
     ScriptBuilder s;
-    PlainFunction(s, "A", a);
-    PlainFunction(s, "B", b);
+    s.PlainFunction("A", a);
+    s.PlainFunction("B", b);
     s.GetVariable("B").GetVariable("A").Op(kExtends);
     s.GetVariable("A").Push({"prototype"}).Op(kGetMember).Push({"m"});
-    PlainFunction(s, "", am);
+    s.PlainFunction("", am);
     s.Op(kSetMember);
     s.GetVariable("B").Push({"prototype"}).Op(kGetMember).Push({"m"});
-    PlainFunction(s, "", bm);
+    s.PlainFunction("", bm);
     s.Op(kSetMember);
     s.Push({0.0, "B"}).Op(kNewObject).Push({"m"}).Op(kCallMethod).Op(kPop);
     // Called with no object, a function has no super to call.
@@ -188,7 +176,7 @@ TEST(SwfScriptSemantics, ASnativeTellsAConstructorCall) {
     CallGlobal(body, "ASnative", {2.0, 0.0}, true);
     body.Push({ScriptBuilder::UndefinedValue{}}).Op(kCallMethod).Op(kTrace);
     ScriptBuilder s;
-    PlainFunction(s, "T", body);
+    s.PlainFunction("T", body);
     s.Push({0.0, "T"}).Op(kCallFunction).Op(kPop);
     s.Push({0.0, "T"}).Op(kNewObject).Op(kPop);
     EXPECT_EQ(TracedFrame(6, s), (std::vector<std::string>{"false", "true"}));
@@ -199,7 +187,7 @@ TEST(SwfScriptSemantics, VariablesAcrossTheScopeChain) {
     ScriptBuilder f;
     f.SetVariable("bla", 42.0);
     ScriptBuilder s;
-    PlainFunction(s, "f", f);
+    s.PlainFunction("f", f);
     s.Push({0.0, "f"}).Op(kCallFunction).Op(kPop);
     s.GetVariable("bla").Op(kTrace);
     // x = 0; o = {x: 1}; o.__proto__ = {x: 2}; with (o) { delete x; delete x; }

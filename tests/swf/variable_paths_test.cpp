@@ -54,16 +54,6 @@ void With(ScriptBuilder& s, const std::string& object, Body body) {
     body(s);
 }
 
-// DefineFunction (the first form, no parameters).
-void PlainFunction(ScriptBuilder& s, const std::string& name, const ScriptBuilder& body) {
-    const std::vector<std::uint8_t> code = body.Code();
-    std::vector<std::uint8_t> p(name.begin(), name.end());
-    p.insert(p.end(), {0, 0, 0});
-    p.push_back(static_cast<std::uint8_t>(code.size() & 0xFF));
-    p.push_back(static_cast<std::uint8_t>(code.size() >> 8));
-    s.Record(0x9B, p).Append(code);
-}
-
 TEST(SwfVariablePaths, PathFormsFindClipsAndTheirVariables) {
     const std::string longName(127, 'L');
     ScriptBuilder s;
@@ -174,7 +164,7 @@ TEST(SwfVariablePaths, VersionFiveFunctionsDoNotSeeTheWithAroundThem) {
         SetObject(s, "o", "a", 5.0);
         ScriptBuilder body;
         body.GetVariable("a").Op(kTrace);
-        With(s, "o", [&](ScriptBuilder& b) { PlainFunction(b, "f", body); });
+        With(s, "o", [&](ScriptBuilder& b) { b.PlainFunction("f", body); });
         s.Push({0.0, "f"}).Op(kCallFunction).Op(kPop);
         EXPECT_EQ(TracedFrame(version, s),
                   std::vector<std::string>{version == 5 ? "undefined" : "5"})
@@ -201,8 +191,8 @@ TEST(SwfVariablePaths, VersionFiveCallsTwoFunctionsWithoutValueOfEqual) {
     for (const int version : {5, 6}) {
         ScriptBuilder s;
         ScriptBuilder empty;
-        PlainFunction(s, "f", empty);
-        PlainFunction(s, "g", empty);
+        s.PlainFunction("f", empty);
+        s.PlainFunction("g", empty);
         s.GetVariable("f").GetVariable("g").Op(kEquals2).Op(kTrace);
         EXPECT_EQ(TracedFrame(version, s),
                   std::vector<std::string>{version == 5 ? "true" : "false"})
