@@ -259,6 +259,14 @@ void TimelineWriter::ShowFrame() {
     ++frames_;
 }
 
+void TimelineWriter::ExportTag(std::uint16_t id, const std::string& name) {
+    std::vector<std::uint8_t> body{1, 0, static_cast<std::uint8_t>(id & 0xFF),
+                                   static_cast<std::uint8_t>(id >> 8)};
+    body.insert(body.end(), name.begin(), name.end());
+    body.push_back(0);
+    AppendTag(tags_, 56, body, false);
+}
+
 void TimelineWriter::RawTag(int code, const std::vector<std::uint8_t>& body, bool longHeader) {
     AppendTag(tags_, code, body, longHeader);
 }

@@ -129,6 +129,8 @@ class TimelineWriter {
     // VideoFrame: frame `number` of a video stream.
     void VideoFrameTag(std::uint16_t streamId, std::uint16_t number,
                        const std::vector<std::uint8_t>& data);
+    // ExportAssets: one character under a name scripts attach it by.
+    void ExportTag(std::uint16_t id, const std::string& name);
     // Any tag with any body, for files the other calls cannot make.
     void RawTag(int code, const std::vector<std::uint8_t>& body, bool longHeader = false);
 

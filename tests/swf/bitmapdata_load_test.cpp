@@ -17,15 +17,6 @@ namespace {
 using writer::ScriptBuilder;
 namespace op = writer::op;
 
-// ExportAssets with one name.
-std::vector<std::uint8_t> ExportTag(std::uint16_t id, const std::string& name) {
-    std::vector<std::uint8_t> body{1, 0, static_cast<std::uint8_t>(id & 0xFF),
-                                   static_cast<std::uint8_t>(id >> 8)};
-    body.insert(body.end(), name.begin(), name.end());
-    body.push_back(0);
-    return body;
-}
-
 // b = BitmapData.loadBitmap(name); then trace b, or what `traces` reads.
 void Load(ScriptBuilder& s, const std::string& name) {
     s.Push({std::string("b"), name, 1.0});
@@ -48,9 +39,9 @@ TEST(SwfBitmapDataLoad, CopiesTheExportedPictureByName) {
         return x == 0 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 128};
     });
     const std::uint16_t bitmap = w.DefineBitsLossless(picture, true);
-    w.RawTag(56, ExportTag(bitmap, "pic"));
+    w.ExportTag(bitmap, "pic");
     const std::uint16_t sprite = w.DefineSprite(writer::TimelineWriter{});
-    w.RawTag(56, ExportTag(sprite, "clip"));
+    w.ExportTag(sprite, "clip");
 
     ScriptBuilder s;
     Load(s, "pic");

@@ -56,14 +56,6 @@ std::vector<std::uint8_t> Place2(std::uint16_t depth, std::uint16_t character,
     return b;
 }
 
-std::vector<std::uint8_t> ExportTag(std::uint16_t id, const std::string& name) {
-    std::vector<std::uint8_t> body{1, 0, static_cast<std::uint8_t>(id & 0xFF),
-                                   static_cast<std::uint8_t>(id >> 8)};
-    body.insert(body.end(), name.begin(), name.end());
-    body.push_back(0);
-    return body;
-}
-
 std::vector<std::uint8_t> InitActionTag(std::uint16_t sprite, const ScriptBuilder& s) {
     std::vector<std::uint8_t> body{static_cast<std::uint8_t>(sprite & 0xFF),
                                    static_cast<std::uint8_t>(sprite >> 8)};
@@ -127,7 +119,7 @@ TEST(SwfClipLifetime, OnlyOldMoviesPlaceOverAnOccupiedDepth) {
 TEST(SwfClipLifetime, TimelineClipsConstructAsTheClassInitActionsRegister) {
     writer::MovieWriter w(100, 100, 12, 7);
     const std::uint16_t sprite = w.DefineSprite(writer::TimelineWriter{});
-    w.RawTag(56, ExportTag(sprite, "sym"));
+    w.ExportTag(sprite, "sym");
     // Placed before the init action in the frame, constructed after it.
     w.RawTag(26, Place2(1, sprite, "m"));
     ScriptBuilder ctor;
@@ -157,7 +149,7 @@ TEST(SwfClipLifetime, AttachFindsAnExportOnceItsFrameIsReached) {
     w.Actions(attach.ToActionList());
     w.ShowFrame();
     // Exported in the second frame, under a name that differs in case.
-    w.RawTag(56, ExportTag(sprite, "sym"));
+    w.ExportTag(sprite, "sym");
     w.Actions(attach.ToActionList());
     w.ShowFrame();
     EXPECT_EQ(RunTicks(w, 1), (std::vector<std::string>{"undefined", "movieclip"}));

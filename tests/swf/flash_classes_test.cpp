@@ -349,13 +349,7 @@ TEST(SwfFlashClasses, LoadBitmapCopiesALibraryPicture) {
         return x == 1 && y == 0 ? Rgba{200, 100, 50, 255} : Rgba{0, 0, 0, 0};
     });
     const std::uint16_t id = w.DefineBitsLossless(picture, true);
-    std::vector<std::uint8_t> exports{1, 0, static_cast<std::uint8_t>(id & 0xFF),
-                                      static_cast<std::uint8_t>(id >> 8)};
-    for (char c : std::string("pic")) {
-        exports.push_back(static_cast<std::uint8_t>(c));
-    }
-    exports.push_back(0);
-    w.RawTag(56, exports);  // ExportAssets
+    w.ExportTag(id, "pic");
     Script s;
     s.Let("b", Call(Path("flash.display.BitmapData"), "loadBitmap", {Lit(std::string("pic"))}));
     s.Trace(Get(Path("b"), "width"));
